@@ -1,0 +1,67 @@
+// The match-ended handler.
+#include "flow/match_end.h"
+
+#include "plugin/Kestrune.h"
+#include "plugin/log.h"
+
+namespace {
+constexpr const char* kStayInLobby = "Skipping all post-match loads, staying in lobby";
+constexpr const char* kUnsafeArgument = "Skipping unsafe map argument";
+}  // namespace
+
+bool isSafeMapArgument(std::string_view arg)
+{
+    for (const char c : arg) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == ';' || c == '"' || byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+std::vector<MatchEndStep> decideMatchEnd(const Kestrune& plugin, const MapList& training,
+                                         const MapList& workshop, const MapList& freeplay)
+{
+    std::vector<MatchEndStep> steps;
+    if (!plugin.enabled)
+        return steps;
+
+    if (plugin.stayInLobbyOnWin && plugin.playerWon) {
+        steps.push_back({MatchEndStep::Log, kStayInLobby});
+    } else {
+        // Each chosen type loads independently; an index outside its list
+        // leaves that load out, as an empty list does. A row's argument comes
+        // from a file or a folder name, so it must not be able to add commands.
+        const auto load = [&](bool chosen, const MapList& list, std::int32_t index,
+                              const char* prefix, const char* quote) {
+            if (!chosen)
+                return;
+            const MapChoice* row = rowAt(list, index);
+            if (!row)
+                return;
+            if (!isSafeMapArgument(row->loadArg)) {
+                steps.push_back({MatchEndStep::Log, kUnsafeArgument});
+                return;
+            }
+            steps.push_back({MatchEndStep::Command,
+                             std::string(prefix) + " " + quote + row->loadArg + quote});
+        };
+        load(plugin.loadTraining, training, plugin.trainingIndex, "load_training", "");
+        load(plugin.loadWorkshop, workshop, plugin.workshopIndex, "load_workshop", "\"");
+        load(plugin.loadFreeplay, freeplay, plugin.freeplayIndex, "load_freeplay", "");
+    }
+
+    if (plugin.requeue)
+        steps.push_back({MatchEndStep::Command, "queue"});
+    return steps;
+}
+
+void Kestrune::onMatchEnded(std::string /*eventName*/)
+{
+    for (const MatchEndStep& step : decideMatchEnd(*this, trainingMaps, workshopMaps, freeplayMaps)) {
+        if (step.kind == MatchEndStep::Log)
+            logLine(fmt::runtime(step.text));
+        else
+            cvars->executeCommand(step.text, true);
+    }
+}

@@ -1,0 +1,28 @@
+// What happens when a match ends: a plain decision from the plugin's state and
+// the three lists to the steps to take, and the handler that takes them.
+#pragma once
+
+#include "maps/map_choice.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Kestrune;
+
+struct MatchEndStep {
+    enum Kind { Log, Command };
+    Kind kind;
+    std::string text;  // the log line, or the console command verbatim
+
+    bool operator==(const MatchEndStep&) const = default;
+};
+
+// True when `arg` can be sent inside a console command without changing what
+// the command does: no ';', no double quote, no control byte.
+bool isSafeMapArgument(std::string_view arg);
+
+// The steps a match end takes, in order. Pure: reads the plugin's fields and
+// the given lists, changes nothing.
+std::vector<MatchEndStep> decideMatchEnd(const Kestrune& plugin, const MapList& training,
+                                         const MapList& workshop, const MapList& freeplay);

@@ -1,0 +1,28 @@
+// One selectable map, and the three lists the plugin chooses from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MapChoice {
+    std::string loadArg;  // argument of the load command: package name, pack code or file path
+    std::string label;    // text shown on the settings page
+};
+
+using MapList = std::vector<MapChoice>;
+
+// Module-wide lists, created when the module loads (in this order) and
+// destroyed in reverse when it unloads. Rows are only ever appended.
+extern MapList freeplayMaps;  // the built-in catalogue, 74 rows
+extern MapList trainingMaps;  // the user's training packs, from their file
+extern MapList workshopMaps;  // maps found below the game's mods folder
+
+// The row at `index`, or null when the index lies outside the list. Stored
+// indices are never checked against the lists, so every reader goes through here.
+inline const MapChoice* rowAt(const MapList& list, std::int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+        return nullptr;
+    return &list[static_cast<std::size_t>(index)];
+}

@@ -1,0 +1,20 @@
+// The training-pack file "training_maps.txt": one "code,name" line per pack.
+#pragma once
+
+#include "maps/map_choice.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+inline constexpr const char* kTrainingFileName = "training_maps.txt";
+
+// Rows of the file's text: split at the first comma; empty lines and lines
+// without a comma are skipped; nothing is trimmed.
+MapList parseTrainingMaps(std::string_view text);
+std::string formatTrainingMaps(const MapList& rows);
+
+// Rebuilds trainingMaps from the file (empty when it cannot be opened).
+void loadTrainingMaps(const std::filesystem::path& file = kTrainingFileName);
+// Rewrites the file whole from trainingMaps, or leaves the old one as it was.
+void saveTrainingMaps(const std::filesystem::path& file = kTrainingFileName);

@@ -1,0 +1,69 @@
+// The plugin object's lifecycle: load, unload, hooks, and the settings
+// window's two small operations.
+#include "plugin/Kestrune.h"
+
+#include "maps/settings_file.h"
+#include "maps/training_file.h"
+#include "maps/workshop_scan.h"
+#include "plugin/log.h"
+
+#include <imgui.h>
+
+//-----------------------------------------------------------------------------
+// Settings window
+//-----------------------------------------------------------------------------
+
+std::string SettingsWindowBase::pluginName() { return "Kestrune"; }
+
+void SettingsWindowBase::attachImGuiContext(std::uintptr_t context)
+{
+    // The only place the current context is set: the plugin never makes one.
+    ImGui::SetCurrentContext(reinterpret_cast<ImGuiContext*>(context));
+}
+
+//-----------------------------------------------------------------------------
+// Lifecycle
+//-----------------------------------------------------------------------------
+
+Kestrune::~Kestrune() = default;
+
+void Kestrune::onLoad()
+{
+    // First, since every log line goes through the module's handle.
+    moduleCvars = cvars;
+    logLine("Kestrune loaded!");
+
+    CVarWrapper enabledVar = cvars->registerCvar("kestrune_enabled", "0",
+                                                 "Enable or disable Kestrune plugin", true,
+                                                 true, 0.0f, true, 1.0f, true);
+    enabledVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
+        enabled = cvar.getBoolValue();
+    });
+    cvars->registerCvar("kr_training_maps", "", "Stored training maps", true, false, 0.0f,
+                        false, 0.0f, true);
+
+    // The lists come first: the settings hold positions in them.
+    scanWorkshopMaps();
+    loadTrainingMaps();
+    loadSettings();
+    LoadHooks();
+}
+
+void Kestrune::onUnload()
+{
+    // Hooks, callbacks and variables stay with the host; nothing is saved.
+    logLine("gtfo");
+}
+
+void Kestrune::LoadHooks()
+{
+    // Each callable holds the object's address; the host drops them all when
+    // it unloads the plugin, before the object can go.
+    game->HookEvent("Function TAGame.GameEvent_Soccar_TA.EventMatchEnded",
+                    [this](std::string eventName) { onMatchEnded(std::move(eventName)); });
+    game->HookEventWithCallerPost<ServerWrapper>(
+        "Function TAGame.GFxHUD_TA.HandleStatTickerMessage",
+        [this](ServerWrapper, void* params, std::string) { onStatTickerMessage(params); });
+    game->HookEvent("Function TAGame.GFxHUD_Soccar_TA.HandleReadyToStartGame",
+                    [this](std::string eventName) { onReadyToStart(std::move(eventName)); });
+}

@@ -1,0 +1,58 @@
+// The plugin object.
+#pragma once
+
+#include "host/plugin.h"
+
+#include <cstdint>
+#include <string>
+
+// The settings-window half of the plugin: its name, and the Dear ImGui
+// context it draws on.
+class SettingsWindowBase : public BakkesMod::Plugin::PluginSettingsWindow {
+public:
+    std::string pluginName() override;
+    void attachImGuiContext(std::uintptr_t context) override;
+};
+
+// The one plugin object. Its fields are plain values shared by the host's
+// calls into it; all of them run on the host's threads, none on one of ours.
+class Kestrune : public BakkesMod::Plugin::BakkesModPlugin, public SettingsWindowBase {
+public:
+    ~Kestrune() override;
+
+    //-- Lifecycle (plugin/Kestrune.cpp) --------------------------------------
+    // Called by the host after it has filled `cvars` and `game`.
+    void onLoad() override;
+    // Called by the host before it releases the object.
+    void onUnload() override;
+    // Registers the game-event hooks; the last step of onLoad.
+    void LoadHooks();
+
+    //-- Match flow (flow/) -----------------------------------------------------
+    // Hook: the game ended a match.
+    void onMatchEnded(std::string eventName);
+    // Hook: the HUD announced a stat; `params` is the function's parameter block.
+    void onStatTickerMessage(void* params);
+    // Hook: the HUD prepares the start of the next match.
+    void onReadyToStart(std::string eventName);
+
+    //-- Settings file (maps/settings_file.cpp) --------------------------------
+    void loadSettings();
+    void saveSettings();
+
+    //-- Settings page (ui/settings_page.cpp) -----------------------------------
+    // Called by the host once per frame inside its settings window.
+    void drawSettingsPage() override;
+
+    //-- State -----------------------------------------------------------------
+    bool enabled = false;             // master switch, mirrors "kestrune_enabled"
+    std::int32_t freeplayIndex = 0;   // selected row of freeplayMaps
+    std::int32_t trainingIndex = 0;   // selected row of trainingMaps
+    std::int32_t workshopIndex = 0;   // selected row of workshopMaps
+    bool playerWon = false;           // the local player won the current match
+    bool stayInLobbyOnWin = false;    // "Win = Stay in Lobby"
+    bool loadTraining = false;        // map type Training chosen
+    bool loadWorkshop = false;        // map type Workshop chosen
+    bool loadFreeplay = false;        // map type Freeplay chosen
+    bool requeue = false;             // queue again after the map is loaded
+};

@@ -1,0 +1,257 @@
+// kestrune-host: a stand-in for the game's mod host. It loads the plugin
+// module, runs a script of host console lines against it, and prints what
+// happens, one line per event:
+//   log: TEXT    a line the plugin wrote to the console log
+//   cmd: TEXT    a command the plugin issued
+//   host: TEXT   what the host and the simulated game say
+// A bad line gives "error: LINE: MESSAGE" on stderr; the exit code is then 1.
+//
+// Index:
+//   - Arguments
+//   - Console lines
+//   - main
+#include "host/platform.h"
+#include "host/sim.h"
+#include "sim/ui_driver.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+//-----------------------------------------------------------------------------
+// Arguments
+//-----------------------------------------------------------------------------
+
+constexpr const char* kUsage =
+    "usage: kestrune-host [--plugin FILE] [--dir DIR] [SCRIPT]\n"
+    "  --plugin FILE  the plugin module to load (default: Kestrune beside this program)\n"
+    "  --dir DIR      the host's working directory, where the plugin keeps its files\n"
+    "  SCRIPT         host console lines, one per line (default: standard input)\n";
+
+struct Options {
+    std::string plugin;
+    std::string dir;
+    std::string script;
+};
+
+std::optional<Options> parseArguments(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--plugin" || arg == "--dir") {
+            const char* v = value();
+            if (!v)
+                return std::nullopt;
+            (arg == "--plugin" ? options.plugin : options.dir) = v;
+        } else if (arg == "-h" || arg == "--help") {
+            return std::nullopt;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return std::nullopt;
+        } else if (options.script.empty()) {
+            options.script = arg;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.plugin.empty()) {
+#if defined(_WIN32)
+        const char* name = "Kestrune.dll";
+#else
+        const char* name = "Kestrune.so";
+#endif
+        options.plugin = (std::filesystem::path(sim::programDirectory()) / name).string();
+    }
+    return options;
+}
+
+//-----------------------------------------------------------------------------
+// Console lines
+//-----------------------------------------------------------------------------
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
+}
+
+class Session {
+public:
+    explicit Session(std::string pluginPath)
+        : pluginPath_(std::move(pluginPath)),
+          host_([](const std::string& line) {
+              std::fputs(line.c_str(), stdout);
+              std::fputc('\n', stdout);
+              std::fflush(stdout);
+          }),
+          ui_(host_) {}
+
+    bool load(std::string* error) { return host_.loadPlugin(pluginPath_, error); }
+    void unload() { host_.unloadPlugin(); }
+
+    // Runs one console line. False, with a message, when it is wrong.
+    bool run(const std::string& line, std::string* error)
+    {
+        const std::vector<std::string> w = words(line);
+        if (w.empty() || w[0][0] == '#')
+            return true;
+        const std::string& name = w[0];
+        const auto rest = [&] {
+            const std::size_t at = line.find(name) + name.size();
+            const std::size_t from = line.find_first_not_of(" \t", at);
+            return from == std::string::npos ? std::string() : line.substr(from);
+        };
+        const auto arity = [&](std::size_t n, const char* usage) {
+            if (w.size() == n)
+                return true;
+            *error = std::string("usage: ") + usage;
+            return false;
+        };
+
+        if (name == "match_end") {
+            if (!arity(1, "match_end"))
+                return false;
+            host_.say("match ends");
+            host_.runFunction(sim::kMatchEnded);
+            return true;
+        }
+        if (name == "match_start") {
+            if (!arity(1, "match_start"))
+                return false;
+            host_.say("next match is about to start");
+            host_.runFunction(sim::kReadyToStart);
+            return true;
+        }
+        if (name == "event") {
+            if (w.size() < 2) {
+                *error = "usage: event FUNCTION NAME";
+                return false;
+            }
+            host_.runFunction(rest());
+            return true;
+        }
+        if (name == "stat") {
+            if (!arity(3, "stat EVENT PLAYER"))
+                return false;
+            host_.say("stat " + w[1] + " for " + w[2]);
+            host_.announceStat(w[1], w[2]);
+            return true;
+        }
+        if (name == "local_player") {
+            if (!arity(2, "local_player on|off") || (w[1] != "on" && w[1] != "off")) {
+                *error = "usage: local_player on|off";
+                return false;
+            }
+            host_.setLocalPlayerPresent(w[1] == "on");
+            return true;
+        }
+        if (name == "plugin") {
+            if (!arity(2, "plugin load|unload|reload"))
+                return false;
+            if (w[1] == "unload")
+                return unloadChecked(error);
+            if (w[1] == "load")
+                return load(error);
+            if (w[1] == "reload")
+                return unloadChecked(error) && load(error);
+            *error = "usage: plugin load|unload|reload";
+            return false;
+        }
+        if (name == "ui")
+            return ui_.run(rest(), error);
+        return host_.execute(line, false, error);
+    }
+
+private:
+    bool unloadChecked(std::string* error)
+    {
+        if (!host_.pluginLoaded()) {
+            *error = "no plugin is loaded";
+            return false;
+        }
+        unload();
+        return true;
+    }
+
+    std::string pluginPath_;
+    sim::Host host_;
+    UiDriver ui_;
+};
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// main
+//-----------------------------------------------------------------------------
+
+int main(int argc, char** argv)
+{
+    const std::optional<Options> options = parseArguments(argc, argv);
+    if (!options) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
+    std::ifstream scriptFile;
+    if (!options->script.empty()) {
+        scriptFile.open(options->script);
+        if (!scriptFile) {
+            std::fprintf(stderr, "kestrune-host: cannot open %s\n", options->script.c_str());
+            return 2;
+        }
+    }
+    // The plugin keeps its files in the working directory: move there before
+    // loading it, with the module's path made absolute first.
+    std::error_code ec;
+    const std::string pluginPath = std::filesystem::absolute(options->plugin, ec).string();
+    if (!options->dir.empty()) {
+        std::filesystem::create_directories(options->dir, ec);
+        std::filesystem::current_path(options->dir, ec);
+        if (ec) {
+            std::fprintf(stderr, "kestrune-host: cannot work in %s: %s\n", options->dir.c_str(),
+                         ec.message().c_str());
+            return 2;
+        }
+    }
+
+    Session session(pluginPath);
+    std::string error;
+    if (!session.load(&error)) {
+        std::fprintf(stderr, "kestrune-host: %s\n", error.c_str());
+        return 2;
+    }
+
+    std::istream& in = options->script.empty() ? std::cin : scriptFile;
+    const bool prompt = options->script.empty() && sim::stdinIsTerminal();
+    bool failed = false;
+    for (std::string line;;) {
+        if (prompt) {
+            std::fputs("kestrune> ", stdout);
+            std::fflush(stdout);
+        }
+        if (!std::getline(in, line))
+            break;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        error.clear();
+        if (!session.run(line, &error)) {
+            failed = true;
+            std::fflush(stdout);
+            std::fprintf(stderr, "error: %s: %s\n", line.c_str(), error.c_str());
+            std::fflush(stderr);
+        }
+    }
+    session.unload();
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,71 @@
+# Runs kestrune-host on one scenario and compares what it printed with the
+# scenario's expected output.
+#
+#   cmake -DHOST=<program;args> -DCASE=<scenario dir> -DWORK=<scratch dir> -P run_scenario.cmake
+#
+# A scenario folder holds:
+#   script     host console lines
+#   expected   stdout and stderr as printed, then "exit: N", then every file
+#              the run left at the top of the working directory
+#   home/      optional: copied as the host's working directory before the run
+#
+# Set KESTRUNE_REGENERATE=1 in the environment to rewrite `expected` from the
+# actual output instead of comparing.
+cmake_minimum_required(VERSION 3.20)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+if(EXISTS "${CASE}/home")
+  file(COPY "${CASE}/home/" DESTINATION "${WORK}")
+endif()
+
+execute_process(COMMAND ${HOST} --dir "${WORK}" "${CASE}/script"
+                OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+string(APPEND out "exit: ${rc}\n")
+
+# The files the plugin keeps, with carriage returns made visible.
+file(GLOB files LIST_DIRECTORIES false RELATIVE "${WORK}" "${WORK}/*")
+list(SORT files)
+foreach(f IN LISTS files)
+  file(READ "${WORK}/${f}" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\1;" bytes "${hex}")
+  set(text "")
+  foreach(b IN LISTS bytes)
+    if(b STREQUAL "0d")
+      string(APPEND text "\\r")
+    elseif(NOT b STREQUAL "")
+      string(APPEND text "%${b}")
+    endif()
+  endforeach()
+  string(REGEX REPLACE "%0a" "\n" text "${text}")
+  # Printable ASCII back to itself; anything else stays as %xx.
+  foreach(code RANGE 32 126)
+    math(EXPR hi "${code} / 16")
+    math(EXPR lo "${code} % 16")
+    string(SUBSTRING "0123456789abcdef" ${hi} 1 h)
+    string(SUBSTRING "0123456789abcdef" ${lo} 1 l)
+    string(ASCII ${code} ch)
+    if(ch STREQUAL "%")
+      continue()
+    endif()
+    string(REPLACE "%${h}${l}" "${ch}" text "${text}")
+  endforeach()
+  string(APPEND out "--- ${f}\n${text}")
+  if(NOT text MATCHES "\n$")
+    string(APPEND out "\n(no line end)\n")
+  endif()
+endforeach()
+
+if("$ENV{KESTRUNE_REGENERATE}")
+  file(WRITE "${CASE}/expected" "${out}")
+  message(STATUS "regenerated ${CASE}/expected")
+  return()
+endif()
+
+file(READ "${CASE}/expected" want)
+if(NOT out STREQUAL want)
+  file(WRITE "${WORK}.actual" "${out}")
+  execute_process(COMMAND diff -u "${CASE}/expected" "${WORK}.actual")
+  message(FATAL_ERROR "scenario ${CASE}: output differs (actual in ${WORK}.actual; "
+                      "KESTRUNE_REGENERATE=1 rewrites expected)")
+endif()

@@ -1,0 +1,146 @@
+// The module's entry points and the plugin object's load and unload.
+#include "fixture.h"
+
+#include "maps/map_choice.h"
+#include "plugin/log.h"
+
+using testing_support::PluginHarness;
+using testing_support::ScratchDir;
+
+namespace {
+
+// Counts live Kestrune objects through a weak pointer on the module's slot.
+bool alive(const std::weak_ptr<BakkesMod::Plugin::BakkesModPlugin>& w) { return !w.expired(); }
+
+TEST(Entry, GetPluginCreatesOneObjectUntilDeleteMe)
+{
+    auto* first = getPlugin();
+    auto* second = getPlugin();
+    EXPECT_EQ(first, second);
+    const auto object = first->get();
+    EXPECT_EQ(getPlugin()->get(), object) << "a second call must not create another object";
+    deleteMe();
+    EXPECT_EQ(getPlugin(), first) << "the slot's address never changes";
+    deleteMe();
+}
+
+TEST(Entry, DeleteMeOnEmptySlotDoesNothing)
+{
+    deleteMe();
+    deleteMe();
+    auto* slot = getPlugin();
+    ASSERT_TRUE(*slot);
+    deleteMe();
+    EXPECT_FALSE(*slot);
+    deleteMe();
+    EXPECT_FALSE(*slot);
+}
+
+TEST(Entry, ObjectLivesWhileTheHostHoldsACopy)
+{
+    auto hostCopy = *getPlugin();
+    std::weak_ptr<BakkesMod::Plugin::BakkesModPlugin> watch = hostCopy;
+    deleteMe();
+    EXPECT_TRUE(alive(watch));
+    hostCopy.reset();
+    EXPECT_FALSE(alive(watch));
+}
+
+TEST(Entry, GetPluginAfterDeleteMeGivesFreshObject)
+{
+    auto* k = static_cast<Kestrune*>(getPlugin()->get());
+    k->enabled = k->loadTraining = k->requeue = k->playerWon = true;
+    k->freeplayIndex = 9;
+    deleteMe();
+    const auto* fresh = static_cast<const Kestrune*>(getPlugin()->get());
+    EXPECT_FALSE(fresh->enabled || fresh->loadTraining || fresh->loadWorkshop ||
+                 fresh->loadFreeplay || fresh->requeue || fresh->playerWon ||
+                 fresh->stayInLobbyOnWin);
+    EXPECT_EQ(fresh->freeplayIndex, 0);
+    EXPECT_EQ(fresh->trainingIndex, 0);
+    EXPECT_EQ(fresh->workshopIndex, 0);
+    deleteMe();
+}
+
+TEST(Entry, ExportedRecord)
+{
+    EXPECT_EQ(exports.interfaceRevision, 95u);
+    EXPECT_STREQ(exports.classText, "Kestrune");
+    EXPECT_EQ(exports.titleText, exports.classText) << "slots 3 and 4 share one text";
+    EXPECT_STREQ(exports.versionText, "1.0.0.187");
+    EXPECT_EQ(exports.kindCode, 1u);
+    EXPECT_EQ(exports.createEntry, &getPlugin);
+    EXPECT_EQ(exports.releaseEntry, &deleteMe);
+    EXPECT_TRUE(std::string(exports.sourcePath).ends_with("Kestrune.cpp"));
+}
+
+TEST(Lifecycle, LoadLogsFirstRegistersVariablesThenHooks)
+{
+    ScratchDir dir;
+    PluginHarness h;
+    // The first line goes out before either variable exists.
+    bool variableSeenAtFirstLine = true;
+    h.onLine = [&](const std::string&) {
+        if (h.lines.empty())
+            variableSeenAtFirstLine = static_cast<bool>(h.host.findCvar("kestrune_enabled"));
+    };
+    h.load();
+    ASSERT_FALSE(h.lines.empty());
+    EXPECT_EQ(h.lines.front(), "log: Kestrune loaded!");
+    EXPECT_FALSE(variableSeenAtFirstLine);
+    EXPECT_TRUE(h.host.findCvar("kestrune_enabled"));
+    EXPECT_TRUE(h.host.findCvar("kr_training_maps"));
+    EXPECT_EQ(h.host.findCvar("kestrune_enabled").getStringValue(), "0");
+    EXPECT_EQ(h.host.findCvar("kr_training_maps").getStringValue(), "");
+    EXPECT_EQ(moduleCvars, h.plugin->cvars) << "log lines go through the module's copy";
+}
+
+TEST(Lifecycle, EnabledFollowsTheConsoleVariable)
+{
+    ScratchDir dir;
+    PluginHarness h;
+    h.load();
+    EXPECT_FALSE(h.kestrune->enabled) << "onLoad does not read the variable";
+    h.console("kestrune_enabled 1");
+    EXPECT_TRUE(h.kestrune->enabled);
+    h.console("kestrune_enabled 0");
+    EXPECT_FALSE(h.kestrune->enabled);
+    h.console("kestrune_enabled 7");  // clamped into 0..1
+    EXPECT_TRUE(h.kestrune->enabled);
+    EXPECT_EQ(h.host.findCvar("kestrune_enabled").getStringValue(), "1");
+}
+
+TEST(Lifecycle, TrainingMapsVariableChangesNothing)
+{
+    ScratchDir dir;
+    PluginHarness h;
+    h.load();
+    const Kestrune before = *h.kestrune;
+    h.take();
+    h.console("kr_training_maps ABCD-1234,My pack");
+    EXPECT_TRUE(h.take().empty());
+    EXPECT_EQ(h.kestrune->enabled, before.enabled);
+    EXPECT_EQ(h.kestrune->loadTraining, before.loadTraining);
+    EXPECT_TRUE(trainingMaps.empty());
+}
+
+TEST(Lifecycle, UnloadOnlyLogs)
+{
+    ScratchDir dir;
+    PluginHarness h;
+    h.load();
+    h.console("kestrune_enabled 1");
+    h.take();
+    h.plugin->onUnload();
+    EXPECT_EQ(h.take(), std::vector<std::string>{"log: gtfo"});
+    EXPECT_TRUE(h.kestrune->enabled);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "unload writes no file";
+}
+
+TEST(Lifecycle, PluginName)
+{
+    Kestrune k;
+    EXPECT_EQ(k.pluginName(), "Kestrune");
+}
+
+}  // namespace

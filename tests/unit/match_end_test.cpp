@@ -1,0 +1,150 @@
+// What a match end does, decided from the plugin's state.
+#include "fixture.h"
+
+#include "flow/match_end.h"
+#include "maps/map_choice.h"
+
+using testing_support::PluginHarness;
+using testing_support::ScratchDir;
+
+namespace {
+
+using Steps = std::vector<MatchEndStep>;
+MatchEndStep cmd(std::string text) { return {MatchEndStep::Command, std::move(text)}; }
+MatchEndStep log(std::string text) { return {MatchEndStep::Log, std::move(text)}; }
+const MatchEndStep kStay = log("Skipping all post-match loads, staying in lobby");
+const MatchEndStep kUnsafe = log("Skipping unsafe map argument");
+const MatchEndStep kQueue = cmd("queue");
+
+const MapList kTraining = {{"A1B2-C3D4-E5F6-0789", "Air dribbles"}, {"0000-1111", "Saves"}};
+const MapList kWorkshop = {
+    {"C:\\Program Files\\Epic Games\\rocketleague\\TAGame\\CookedPCConsole\\mods\\Lethamyr\\Ring.upk",
+     "Ring"}};
+const MapList kEmpty;
+
+struct Case {
+    const char* what;
+    bool enabled, stay, won, training, workshop, freeplay, requeue;
+    std::int32_t trainingIndex, workshopIndex, freeplayIndex;
+    const MapList* trainingList;
+    const MapList* workshopList;
+    Steps want;
+};
+
+const std::string kRing =
+    "load_workshop \"C:\\Program Files\\Epic Games\\rocketleague\\TAGame\\CookedPCConsole\\mods\\Lethamyr\\Ring.upk\"";
+
+const Case kCases[] = {
+    // enabled off: nothing at all, whatever else is set
+    {"disabled", false, true, true, true, true, true, true, 0, 0, 0, &kTraining, &kWorkshop, {}},
+    // a win with stay-in-lobby: the log line, no load
+    {"stay, no requeue", true, true, true, false, false, true, false, 0, 0, 0, &kTraining, &kWorkshop, {kStay}},
+    // ... and "queue" still follows
+    {"stay then queue", true, true, true, false, false, true, true, 0, 0, 0, &kTraining, &kWorkshop, {kStay, kQueue}},
+    // stay-in-lobby set but no win: load as usual, no log line
+    {"stay without win", true, true, false, false, false, true, false, 0, 0, 0, &kTraining, &kWorkshop, {cmd("load_freeplay Underwater_P")}},
+    // a win without stay-in-lobby: load as usual
+    {"win without stay", true, false, true, false, false, true, false, 0, 0, 73, &kTraining, &kWorkshop, {cmd("load_freeplay Labs_Utopia_P")}},
+    // one load, then queue
+    {"training then queue", true, false, false, true, false, false, true, 1, 0, 0, &kTraining, &kWorkshop, {cmd("load_training 0000-1111"), kQueue}},
+    // a workshop path with spaces goes between one pair of quotes
+    {"workshop quoted", true, false, false, false, true, false, false, 0, 0, 0, &kTraining, &kWorkshop, {cmd(kRing)}},
+    // all three flags (a hand-edited file): training, workshop, freeplay, queue
+    {"all three", true, false, false, true, true, true, true, 0, 0, 31, &kTraining, &kWorkshop,
+     {cmd("load_training A1B2-C3D4-E5F6-0789"), cmd(kRing), cmd("load_freeplay eurostadium_snownight_p"), kQueue}},
+    // training chosen with an empty list: only queue
+    {"empty training list", true, false, false, true, false, false, true, 0, 0, 0, &kEmpty, &kWorkshop, {kQueue}},
+    {"empty workshop list", true, false, false, false, true, false, false, 0, 0, 0, &kTraining, &kEmpty, {}},
+    // no map type (fresh install), no requeue: nothing
+    {"nothing chosen", true, false, false, false, false, false, false, 0, 0, 0, &kTraining, &kWorkshop, {}},
+    {"nothing chosen, requeue", true, false, false, false, false, false, true, 0, 0, 0, &kTraining, &kWorkshop, {kQueue}},
+    // indices outside their lists leave that load out, like an empty list
+    {"training index past end", true, false, false, true, false, true, false, 2, 0, 0, &kTraining, &kWorkshop, {cmd("load_freeplay Underwater_P")}},
+    {"negative workshop index", true, false, false, false, true, false, true, 0, -1, 0, &kTraining, &kWorkshop, {kQueue}},
+    {"freeplay index 74", true, false, false, false, false, true, false, 0, 0, 74, &kTraining, &kWorkshop, {}},
+    {"freeplay index min", true, false, false, false, false, true, true, 0, 0, INT32_MIN, &kTraining, &kWorkshop, {kQueue}},
+};
+
+TEST(MatchEnd, DecisionTable)
+{
+    Kestrune k;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        k.enabled = c.enabled;
+        k.stayInLobbyOnWin = c.stay;
+        k.playerWon = c.won;
+        k.loadTraining = c.training;
+        k.loadWorkshop = c.workshop;
+        k.loadFreeplay = c.freeplay;
+        k.requeue = c.requeue;
+        k.trainingIndex = c.trainingIndex;
+        k.workshopIndex = c.workshopIndex;
+        k.freeplayIndex = c.freeplayIndex;
+        EXPECT_EQ(decideMatchEnd(k, *c.trainingList, *c.workshopList, freeplayMaps), c.want);
+    }
+}
+
+TEST(MatchEnd, UnsafeArgumentsAreNotSent)
+{
+    struct Row {
+        const char* what;
+        std::string arg;
+    } rows[] = {
+        {"semicolon", "ABCD;queue"},
+        {"double quote", "x\" ; load_freeplay y"},
+        {"line feed", "ABCD\nqueue"},
+        {"carriage return", "ABCD\r"},
+        {"tab", "AB\tCD"},
+        {"nul", std::string("AB\0CD", 5)},
+        {"delete", "AB\x7f"},
+    };
+    Kestrune k;
+    k.enabled = true;
+    k.loadTraining = k.loadWorkshop = k.loadFreeplay = k.requeue = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const MapList bad = {{row.arg, "bad"}};
+        EXPECT_EQ(decideMatchEnd(k, bad, bad, freeplayMaps),
+                  (Steps{kUnsafe, kUnsafe, cmd("load_freeplay Underwater_P"), kQueue}));
+    }
+    // Spaces, commas, backslashes, apostrophes and UTF-8 are fine.
+    const MapList fine = {{"C:\\Mods dir\\Jo's map, v2 \xc3\xa9.upk", "ok"}};
+    k.loadTraining = k.loadFreeplay = false;
+    EXPECT_EQ(decideMatchEnd(k, kEmpty, fine, freeplayMaps),
+              (Steps{cmd("load_workshop \"C:\\Mods dir\\Jo's map, v2 \xc3\xa9.upk\""), kQueue}));
+}
+
+TEST(MatchEnd, HandlerIssuesThroughTheHost)
+{
+    ScratchDir dir;
+    PluginHarness h;
+    h.load();
+    h.kestrune->loadFreeplay = true;
+    h.kestrune->freeplayIndex = 19;
+    h.kestrune->requeue = true;
+    h.take();
+
+    h.host.runFunction(sim::kMatchEnded);
+    EXPECT_TRUE(h.take().empty()) << "disabled right after load";
+
+    h.console("kestrune_enabled 1");
+    h.host.runFunction(sim::kMatchEnded);
+    EXPECT_EQ(h.take(), (std::vector<std::string>{
+                            "cmd: load_freeplay FF_Dusk_P",
+                            "host: game loads freeplay arena FF_Dusk_P",
+                            "cmd: queue",
+                            "host: game queues for the last playlist",
+                        }));
+
+    // A win kept across two match ends takes the lobby branch both times.
+    h.kestrune->stayInLobbyOnWin = true;
+    h.kestrune->requeue = false;
+    h.host.announceStat("Win", "local");
+    h.take();
+    for (int i = 0; i < 2; ++i) {
+        h.host.runFunction(sim::kMatchEnded);
+        EXPECT_EQ(h.take(), std::vector<std::string>{"log: Skipping all post-match loads, staying in lobby"});
+    }
+}
+
+}  // namespace
