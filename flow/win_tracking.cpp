@@ -9,6 +9,8 @@ void Kestrune::onStatTickerMessage(void* params)
 {
     // The block is read by position as 64-bit words: the receiver's
     // replication info first, the stat event third. Nothing else is read.
+    if (!params)
+        return;
     std::uint64_t words[3];
     std::memcpy(words, params, sizeof words);
     const StatEventWrapper statEvent(static_cast<std::uintptr_t>(words[2]));
