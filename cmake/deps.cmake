@@ -34,6 +34,16 @@ else()
   target_link_libraries(kestrune_fmt INTERFACE fmt::fmt)
 endif()
 
+# ---- GoogleTest ------------------------------------------------------------------
+if(KESTRUNE_TESTS AND WIN32 AND CMAKE_CROSSCOMPILING)
+  # Debian's googletest package ships the sources, to be built with whatever
+  # compiler a project uses: here the cross compiler, as static libraries.
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  # It defines GTest::gtest and GTest::gtest_main, as find_package would.
+  add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+endif()
+
 # ---- Warnings ------------------------------------------------------------------
 add_library(kestrune_warnings INTERFACE)
 target_compile_options(kestrune_warnings INTERFACE -Wall -Wextra -Wpedantic)
