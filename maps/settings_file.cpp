@@ -1,12 +1,129 @@
-// PLACEHOLDER: settings file reader and writer.
+// The settings file "kestrune_settings.cfg".
+//
+// Index:
+//   - Text
+//   - File
+//   - Plugin object
 #include "maps/settings_file.h"
 
+#include "maps/safe_write.h"
 #include "plugin/Kestrune.h"
 
-void parseSettings(std::string_view, StoredSettings&) {}
-std::string formatSettings(const StoredSettings&) { return {}; }
-bool readSettingsFile(const std::filesystem::path&, StoredSettings&) { return false; }
-bool writeSettingsFile(const std::filesystem::path&, const StoredSettings&) { return false; }
+#include <fstream>
+#include <istream>
+#include <locale>
+#include <sstream>
 
-void Kestrune::loadSettings() {}
-void Kestrune::saveSettings() {}
+namespace {
+
+// The tokens are read the way `istream >> int` reads them, which is also
+// the rule the file has always been read by: whitespace skipped; no number
+// gives 0 and stops; a number outside 32 bits clamps and stops; the end of
+// the text leaves the target as it was and stops. A stopped stream reads
+// nothing more, so every later token keeps its target.
+void readTokens(std::istream& in, StoredSettings& values)
+{
+    // Always the classic locale: a host that sets a global one with digit
+    // grouping must not change what the file means.
+    in.imbue(std::locale::classic());
+
+    std::int32_t requeue = 0;
+    in >> requeue;
+    std::int32_t freeplay = 0, training = 0, workshop = 0;
+    in >> freeplay >> training >> workshop;
+    in >> values.freeplayIndex >> values.trainingIndex >> values.workshopIndex;
+
+    values.requeue = requeue != 0;
+    values.loadFreeplay = freeplay != 0;
+    values.loadTraining = training != 0;
+    values.loadWorkshop = workshop != 0;
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// Text
+//-----------------------------------------------------------------------------
+
+void parseSettings(std::string_view text, StoredSettings& values)
+{
+    std::istringstream in{std::string(text)};
+    readTokens(in, values);
+}
+
+std::string formatSettings(const StoredSettings& values)
+{
+    const auto flag = [](bool on) { return on ? "1" : "0"; };
+    std::string text;
+    text += flag(values.requeue);
+    text += '\n';
+    text += flag(values.loadFreeplay);
+    text += ' ';
+    text += flag(values.loadTraining);
+    text += ' ';
+    text += flag(values.loadWorkshop);
+    text += '\n';
+    text += std::to_string(values.freeplayIndex);
+    text += ' ';
+    text += std::to_string(values.trainingIndex);
+    text += ' ';
+    text += std::to_string(values.workshopIndex);
+    text += '\n';
+    return text;
+}
+
+//-----------------------------------------------------------------------------
+// File
+//-----------------------------------------------------------------------------
+
+bool readSettingsFile(const std::filesystem::path& file, StoredSettings& values)
+{
+    // Read from the stream itself: only the first seven tokens matter, so a
+    // huge file costs no memory.
+    std::ifstream in(file);
+    if (!in.is_open())
+        return false;
+    readTokens(in, values);
+    return true;
+}
+
+bool writeSettingsFile(const std::filesystem::path& file, const StoredSettings& values)
+{
+    return replaceFileText(file, formatSettings(values));
+}
+
+//-----------------------------------------------------------------------------
+// Plugin object
+//-----------------------------------------------------------------------------
+
+void Kestrune::loadSettings()
+{
+    StoredSettings values;
+    values.freeplayIndex = freeplayIndex;
+    values.trainingIndex = trainingIndex;
+    values.workshopIndex = workshopIndex;
+    if (!readSettingsFile(kSettingsFileName, values))
+        return;
+
+    requeue = values.requeue;
+    stayInLobbyOnWin = false;
+    loadFreeplay = values.loadFreeplay;
+    loadTraining = values.loadTraining;
+    loadWorkshop = values.loadWorkshop;
+    freeplayIndex = values.freeplayIndex;
+    trainingIndex = values.trainingIndex;
+    workshopIndex = values.workshopIndex;
+}
+
+void Kestrune::saveSettings()
+{
+    StoredSettings values;
+    values.requeue = requeue;
+    values.loadFreeplay = loadFreeplay;
+    values.loadTraining = loadTraining;
+    values.loadWorkshop = loadWorkshop;
+    values.freeplayIndex = freeplayIndex;
+    values.trainingIndex = trainingIndex;
+    values.workshopIndex = workshopIndex;
+    writeSettingsFile(kSettingsFileName, values);
+}

@@ -1,7 +1,60 @@
-// PLACEHOLDER: training-pack file reader and writer.
+// The training-pack file "training_maps.txt".
 #include "maps/training_file.h"
 
-MapList parseTrainingMaps(std::string_view) { return {}; }
-std::string formatTrainingMaps(const MapList&) { return {}; }
-void loadTrainingMaps(const std::filesystem::path&) { trainingMaps.clear(); }
-void saveTrainingMaps(const std::filesystem::path&) {}
+#include "maps/safe_write.h"
+
+MapList parseTrainingMaps(std::string_view text)
+{
+    MapList rows;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        // A CRLF line reads the same on every platform, not only where the
+        // stream's text mode folds it; a carriage return without its line
+        // feed is an ordinary character of the line.
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+
+        const std::size_t comma = line.find(',');
+        if (comma == std::string_view::npos)
+            continue;  // covers the empty line too
+        rows.push_back({std::string(line.substr(0, comma)), std::string(line.substr(comma + 1))});
+    }
+    return rows;
+}
+
+std::string formatTrainingMaps(const MapList& rows)
+{
+    std::size_t size = 0;
+    for (const MapChoice& row : rows)
+        size += row.loadArg.size() + row.label.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const MapChoice& row : rows) {
+        text += row.loadArg;
+        text += ',';
+        text += row.label;
+        text += '\n';
+    }
+    return text;
+}
+
+void loadTrainingMaps(const std::filesystem::path& file)
+{
+    trainingMaps.clear();
+    std::string text;
+    if (!readFileText(file, text))
+        return;
+    trainingMaps = parseTrainingMaps(text);
+}
+
+bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows)
+{
+    return replaceFileText(file, formatTrainingMaps(rows));
+}
+
+void saveTrainingMaps(const std::filesystem::path& file)
+{
+    writeTrainingFile(file, trainingMaps);
+}

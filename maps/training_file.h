@@ -10,9 +10,13 @@
 inline constexpr const char* kTrainingFileName = "training_maps.txt";
 
 // Rows of the file's text: split at the first comma; empty lines and lines
-// without a comma are skipped; nothing is trimmed.
+// without a comma are skipped; nothing is trimmed. A line ends at a line
+// feed, or a carriage return and a line feed; the last needs no line end.
 MapList parseTrainingMaps(std::string_view text);
 std::string formatTrainingMaps(const MapList& rows);
+
+// Replaces the file whole, or leaves the old one as it was. False on failure.
+bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows);
 
 // Rebuilds trainingMaps from the file (empty when it cannot be opened).
 void loadTrainingMaps(const std::filesystem::path& file = kTrainingFileName);
