@@ -1,0 +1,445 @@
+// The mods-folder scan, on real folders, files and links in a scratch directory.
+#include "fixture.h"
+
+#include "maps/map_choice.h"
+#include "maps/workshop_scan.h"
+#include "plugin/log.h"
+
+#include <algorithm>
+#include <functional>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+using testing_support::ScratchDir;
+using testing_support::writeFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kNotFound = "log: Mods folder not found";
+
+// Sends the module's log lines to a host of our own for the test's duration.
+class LogCapture {
+public:
+    LogCapture() : host([this](const std::string& line) { lines.push_back(line); })
+    {
+        moduleCvars = std::make_shared<CVarManagerWrapper>(&host, kOwner);
+    }
+    ~LogCapture()
+    {
+        moduleCvars.reset();
+        host.dropOwner(kOwner);
+    }
+    static constexpr int kOwner = 7;
+    std::vector<std::string> lines;
+    sim::Host host;
+};
+
+// Paths in the tables are relative to the scratch directory and use '/'.
+struct Tree {
+    fs::path root;
+
+    void file(const std::string& rel) const { writeFile(root / rel, "upk"); }
+    void folder(const std::string& rel) const { fs::create_directories(root / rel); }
+    // Links may be refused (Windows without the privilege); the case is then skipped.
+    bool fileLink(const std::string& rel, const std::string& target) const
+    {
+        std::error_code ec;
+        fs::create_directories((root / rel).parent_path(), ec);
+        fs::create_symlink(fs::path(target).make_preferred(), root / rel, ec);
+        return !ec;
+    }
+    bool folderLink(const std::string& rel, const std::string& target) const
+    {
+        std::error_code ec;
+        fs::create_directories((root / rel).parent_path(), ec);
+        fs::create_directory_symlink(fs::path(target).make_preferred(), root / rel, ec);
+        return !ec;
+    }
+};
+
+// The walk's order as the file system lists folders: each folder's entries
+// in listing order, a folder's contents right after it, links not entered.
+void listingOrder(const fs::path& folder, const std::string& prefix, int depth,
+                  std::vector<std::string>& out)
+{
+    if (depth > 16)
+        return;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        out.push_back(prefix + name);
+        if (!entry.is_symlink() && entry.is_directory())
+            listingOrder(entry.path(), prefix + name + "/", depth + 1, out);
+    }
+}
+
+struct Row {
+    std::string rel;  // below the scanned folder, '/'-separated
+    std::string label;
+};
+
+// The rows the scan should give for `want`, in walk order.
+MapList expectedRows(const fs::path& folder, std::vector<Row> want)
+{
+    std::vector<std::string> order;
+    listingOrder(folder, "", 0, order);
+    const auto position = [&](const Row& row) {
+        return std::find(order.begin(), order.end(), row.rel) - order.begin();
+    };
+    std::stable_sort(want.begin(), want.end(),
+                     [&](const Row& a, const Row& b) { return position(a) < position(b); });
+    MapList rows;
+    const char separator = static_cast<char>(fs::path::preferred_separator);
+    for (const Row& row : want) {
+        std::string rel = row.rel;
+        std::replace(rel.begin(), rel.end(), '/', separator);
+        rows.push_back({folder.string() + separator + rel, row.label});
+    }
+    return rows;
+}
+
+void seedStaleRow() { workshopMaps = {{"stale", "stale"}}; }
+
+// The scan's rows and log lines, for comparing in one go.
+std::vector<std::string> describe(const MapList& rows)
+{
+    std::vector<std::string> out;
+    for (const MapChoice& row : rows)
+        out.push_back(row.loadArg + " | " + row.label);
+    return out;
+}
+
+//-----------------------------------------------------------------------------
+// The table: a tree, a scan of "mods" (or `scan`), the rows and log it gives
+//-----------------------------------------------------------------------------
+
+struct Case {
+    const char* what;
+    std::function<bool(const Tree&)> build;  // false: the platform cannot make this tree
+    std::vector<Row> want;
+    bool notFound = false;
+    const char* scan = "mods";
+};
+
+const Case kCases[] = {
+    // nothing at the path at all
+    {"no mods folder", [](const Tree&) { return true; }, {}, true},
+    {"a folder above it missing", [](const Tree& t) { t.folder("other"); return true; }, {}, true,
+     "gone/mods"},
+    {"a file in place of a folder above it",
+     [](const Tree& t) { t.file("file.txt"); return true; }, {}, true, "file.txt/mods"},
+    {"a file at its path", [](const Tree& t) { t.file("mods"); return true; }, {}, true},
+    // links at the mods path are followed for the test
+    {"a broken link at its path", [](const Tree& t) { return t.folderLink("mods", "nowhere"); },
+     {}, true},
+    {"a link to a file at its path",
+     [](const Tree& t) { t.file("real.txt"); return t.fileLink("mods", "real.txt"); }, {}, true},
+    // ... and a link to a folder is walked, under the link's own path
+    {"a link to a folder at its path",
+     [](const Tree& t) {
+         t.file("real/Arena.upk");
+         t.file("real/Inner/Deep.upk");
+         return t.folderLink("mods", "real");
+     },
+     {{"Arena.upk", "Arena"}, {"Inner/Deep.upk", "Deep"}}},
+    {"empty", [](const Tree& t) { t.folder("mods"); return true; }, {}},
+    {"only empty folders and other files",
+     [](const Tree& t) {
+         t.folder("mods/A/B");
+         t.file("mods/readme.txt");
+         return true;
+     },
+     {}},
+    {"one map directly inside", [](const Tree& t) { t.file("mods/Arena.upk"); return true; },
+     {{"Arena.upk", "Arena"}}},
+    {"a map two folders down", [](const Tree& t) { t.file("mods/A/B/Arena.upk"); return true; },
+     {{"A/B/Arena.upk", "Arena"}}},
+    // the extension starts at the last dot, unless that dot opens the name
+    {"dots in names",
+     [](const Tree& t) {
+         t.file("mods/Arena.night.upk");
+         t.file("mods/.Hidden.upk");
+         t.file("mods/..upk");
+         t.file("mods/Spaced Out Arena.upk");
+         return true;
+     },
+     {{"Arena.night.upk", "Arena.night"},
+      {".Hidden.upk", ".Hidden"},
+      {"..upk", "."},
+      {"Spaced Out Arena.upk", "Spaced Out Arena"}}},
+    // near misses give no row; a folder named like a map is still walked
+    {"names that are not maps",
+     [](const Tree& t) {
+         t.file("mods/Arena.UPK");
+         t.file("mods/Arena.Upk");
+         t.file("mods/Arena.upk.bak");
+         t.file("mods/.upk");
+         t.file("mods/Arenaupk");
+         t.file("mods/Arena.");
+         t.file("mods/Maps.upk/Inside.upk");
+         return true;
+     },
+     {{"Maps.upk/Inside.upk", "Inside"}}},
+    {"the same name in two folders",
+     [](const Tree& t) {
+         t.file("mods/A/Arena.upk");
+         t.file("mods/B/Arena.upk");
+         t.file("mods/Arena.upk");
+         return true;
+     },
+     {{"A/Arena.upk", "Arena"}, {"B/Arena.upk", "Arena"}, {"Arena.upk", "Arena"}}},
+    // the listing order, with every folder's contents before its next sibling
+    {"a bushy tree",
+     [](const Tree& t) {
+         for (const char* f : {"a", "b", "c", "d"}) {
+             t.file(std::string("mods/") + f + ".upk");
+             t.file(std::string("mods/") + f + "/x.upk");
+             t.file(std::string("mods/") + f + "/" + f + "/y.upk");
+         }
+         return true;
+     },
+     {{"a.upk", "a"}, {"b.upk", "b"}, {"c.upk", "c"}, {"d.upk", "d"},
+      {"a/x.upk", "x"}, {"b/x.upk", "x"}, {"c/x.upk", "x"}, {"d/x.upk", "x"},
+      {"a/a/y.upk", "y"}, {"b/b/y.upk", "y"}, {"c/c/y.upk", "y"}, {"d/d/y.upk", "y"}}},
+    {"hidden folders are walked",
+     [](const Tree& t) { t.file("mods/.cache/Secret.upk"); return true; },
+     {{".cache/Secret.upk", "Secret"}}},
+    // folders reached through links are met but not entered
+    {"links to folders",
+     [](const Tree& t) {
+         t.file("outside/Far.upk");
+         t.file("mods/Real/Near.upk");
+         return t.folderLink("mods/Far", "../outside") && t.folderLink("mods/Alias", "Real");
+     },
+     {{"Real/Near.upk", "Near"}}},
+    // a link to a map file is one, under the link's name
+    {"links to files",
+     [](const Tree& t) {
+         t.file("outside/Target.upk");
+         t.folder("outside/Folder");
+         return t.fileLink("mods/Alias.upk", "../outside/Target.upk") &&
+                t.fileLink("mods/Alias.txt", "../outside/Target.upk") &&
+                t.folderLink("mods/Folder.upk", "../outside/Folder");
+     },
+     {{"Alias.upk", "Alias"}}},
+    {"a broken link",
+     [](const Tree& t) {
+         t.file("mods/Here.upk");
+         return t.fileLink("mods/Gone.upk", "nowhere.upk");
+     },
+     {{"Here.upk", "Here"}}},
+    {"link loops",
+     [](const Tree& t) {
+         t.file("mods/A/In.upk");
+         return t.folderLink("mods/A/up", "..") && t.folderLink("mods/self", ".") &&
+                t.fileLink("mods/Loop.upk", "Loop.upk");
+     },
+     {{"A/In.upk", "In"}}},
+#ifndef _WIN32
+    // names are the file system's bytes, valid UTF-8 or not
+    {"names that are not UTF-8",
+     [](const Tree& t) { t.file("mods/\xff\xfe/Ar\xe9na.upk"); return true; },
+     {{"\xff\xfe/Ar\xe9na.upk", "Ar\xe9na"}}},
+#endif
+};
+
+TEST(WorkshopScan, Cases)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const Tree tree{dir.path()};
+        if (!c.build(tree)) {
+            std::printf("[ skipped  ] %s: links cannot be made here\n", c.what);
+            continue;
+        }
+        const fs::path folder = dir.path() / c.scan;
+        const MapList want = c.notFound ? MapList{} : expectedRows(folder, c.want);
+
+        LogCapture log;
+        seedStaleRow();
+        scanWorkshopMaps(folder);
+
+        EXPECT_EQ(describe(workshopMaps), describe(want));
+        const std::vector<std::string> wantLog =
+            c.notFound ? std::vector<std::string>{kNotFound} : std::vector<std::string>{};
+        EXPECT_EQ(log.lines, wantLog);
+    }
+    workshopMaps.clear();
+}
+
+// The default path is relative on this platform: the working directory's copy.
+#ifndef _WIN32
+TEST(WorkshopScan, DefaultFolderIsUnderTheWorkingDirectory)
+{
+    ScratchDir dir;
+    LogCapture log;
+    const std::string mods = "C:/Program Files/Epic Games/rocketleague/TAGame/CookedPCConsole/mods";
+    EXPECT_EQ(modsFolder().string(), mods);
+    scanWorkshopMaps();
+    EXPECT_EQ(log.lines, std::vector<std::string>{kNotFound});
+
+    writeFile(mods + "/Lethamyr/Ring.upk", "upk");
+    log.lines.clear();
+    scanWorkshopMaps();
+    EXPECT_EQ(describe(workshopMaps), std::vector<std::string>{mods + "/Lethamyr/Ring.upk | Ring"});
+    EXPECT_TRUE(log.lines.empty());
+    workshopMaps.clear();
+}
+#endif
+
+//-----------------------------------------------------------------------------
+// Trees the table cannot hold
+//-----------------------------------------------------------------------------
+
+// A chain of folders named "d", made and removed level by level from inside,
+// since its full path is too long for the file system to take in one go.
+class DeepChain {
+public:
+    DeepChain(const fs::path& top, int levels, const std::function<void(int)>& atLevel)
+        : top_(top), levels_(levels)
+    {
+        const fs::path previous = fs::current_path();
+        fs::current_path(top_);
+        for (int level = 1; level <= levels_; ++level) {
+            fs::create_directory("d");
+            fs::current_path("d");
+            atLevel(level);
+        }
+        fs::current_path(previous);
+    }
+    ~DeepChain()
+    {
+        std::error_code ec;
+        const fs::path previous = fs::current_path(ec);
+        fs::current_path(top_, ec);
+        for (int level = 1; level < levels_ && !ec; ++level)
+            fs::current_path("d", ec);
+        for (int level = levels_; level >= 1; --level) {
+            fs::remove_all("d", ec);
+            fs::current_path("..", ec);
+        }
+        fs::current_path(previous, ec);
+    }
+
+private:
+    fs::path top_;
+    int levels_;
+};
+
+// Far deeper than any path the file system can open: the levels it can open
+// give their maps, the rest is skipped, and the scan comes back.
+TEST(WorkshopScan, VeryDeepTree)
+{
+#ifdef _WIN32
+    constexpr int kLevels = 90, kMiddle = 50;  // the working directory stops at MAX_PATH
+#else
+    constexpr int kLevels = 3000, kMiddle = 500;
+#endif
+    ScratchDir dir;
+    const fs::path mods = dir.path() / "mods";
+    writeFile(mods / "Top.upk", "upk");
+    const DeepChain chain(mods, kLevels, [&](int level) {
+        if (level == kMiddle || level == kLevels)
+            writeFile("Arena.upk", "upk");
+    });
+
+    LogCapture log;
+    seedStaleRow();
+    scanWorkshopMaps(mods);
+    const char separator = static_cast<char>(fs::path::preferred_separator);
+    std::string middle = mods.string();
+    for (int level = 1; level <= kMiddle; ++level)
+        middle += std::string(1, separator) + "d";
+    const auto has = [&](const std::string& loadArg) {
+        return std::any_of(workshopMaps.begin(), workshopMaps.end(),
+                           [&](const MapChoice& row) { return row.loadArg == loadArg; });
+    };
+    EXPECT_TRUE(has((mods / "Top.upk").string()));
+    EXPECT_TRUE(has(middle + separator + "Arena.upk"));
+    EXPECT_FALSE(has("stale"));
+    EXPECT_TRUE(log.lines.empty());
+    workshopMaps.clear();
+}
+
+#ifndef _WIN32
+// Runs `body` in a child process as an ordinary user (tests run as root, who
+// may list anything) and returns what it wrote to the pipe.
+std::string asOrdinaryUser(const std::function<std::string()>& body)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        const std::string out = body();
+        const ssize_t written = write(fds[1], out.data(), out.size());
+        _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 4);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child failed: " + std::to_string(status);
+    return out;
+}
+
+std::string scanAndDescribe(const fs::path& folder)
+{
+    LogCapture log;
+    scanWorkshopMaps(folder);
+    std::string out;
+    for (const std::string& line : describe(workshopMaps))
+        out += line + "\n";
+    for (const std::string& line : log.lines)
+        out += line + "\n";
+    return out;
+}
+
+// A folder that cannot be listed is skipped; its siblings still give rows.
+// A mods folder that cannot be listed, or whose parent cannot be searched,
+// gives an empty list without a line: something may be there.
+TEST(WorkshopScan, FoldersThatCannotBeListed)
+{
+    ScratchDir dir;
+    writeFile("mods/Top.upk", "upk");
+    writeFile("mods/Locked/Secret.upk", "upk");
+    writeFile("mods/Locked/Inner/Deeper.upk", "upk");
+    writeFile("mods/Open/Here.upk", "upk");
+    writeFile("mods/Open/Zed.upk", "upk");
+    writeFile("closed/Arena.upk", "upk");
+    writeFile("hidden-away/mods/Arena.upk", "upk");
+    const fs::path mods = dir.path() / "mods";
+    const MapList want = expectedRows(
+        mods, {{"Top.upk", "Top"}, {"Open/Here.upk", "Here"}, {"Open/Zed.upk", "Zed"}});
+    std::string wantText;
+    for (const std::string& line : describe(want))
+        wantText += line + "\n";
+
+    fs::permissions(mods / "Locked", fs::perms::none);
+    fs::permissions("closed", fs::perms::none);
+    fs::permissions("hidden-away", fs::perms::none);
+
+    EXPECT_EQ(asOrdinaryUser([&] { return scanAndDescribe(mods); }), wantText);
+    EXPECT_EQ(asOrdinaryUser([&] { return scanAndDescribe(dir.path() / "closed"); }), "");
+    EXPECT_EQ(asOrdinaryUser([&] { return scanAndDescribe(dir.path() / "hidden-away/mods"); }), "");
+
+    for (const char* path : {"mods/Locked", "closed", "hidden-away"})
+        fs::permissions(path, fs::perms::owner_all);
+}
+#endif
+
+}  // namespace
