@@ -3,9 +3,14 @@
 
 #include "maps/safe_write.h"
 
+#include <algorithm>
+
 MapList parseTrainingMaps(std::string_view text)
 {
+    // One row per line at most: counting first spares the list's regrowth,
+    // which on a long file costs more than the count.
     MapList rows;
+    rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);

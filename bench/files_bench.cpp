@@ -1,0 +1,142 @@
+// The plugin's two files, each against a baseline measured in the same run:
+//   - saveSettings's write through a temporary file and a rename, against a
+//     plain truncating rewrite of the same bytes;
+//   - loadTrainingMaps on a 100,000-line file, against reading that file
+//     whole into memory.
+// The files live in a folder under the current directory, so the figures are
+// those of the disk the program is started on. Disk timings wander with
+// whatever else the machine does, so by default each benchmark runs ten
+// times, interleaved with the others in random order, and the ratios printed
+// after the table are of the medians of the wall-clock times (a save spends
+// most of its time waiting for the disk, not on the processor).
+#include "maps/map_choice.h"
+#include "maps/settings_file.h"
+#include "maps/training_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::filesystem::path g_folder;
+
+std::filesystem::path settingsPath() { return g_folder / kSettingsFileName; }
+std::filesystem::path trainingPath() { return g_folder / kTrainingFileName; }
+
+const StoredSettings kSettings{true, false, true, false, 5, 2, 0};
+
+void SaveSettingsSafe(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeSettingsFile(settingsPath(), kSettings));
+}
+BENCHMARK(SaveSettingsSafe)->UseRealTime();
+
+void SaveSettingsTruncating(benchmark::State& state)
+{
+    const std::string text = formatSettings(kSettings);
+    for (auto _ : state) {
+        std::ofstream out(settingsPath(), std::ios::out | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        benchmark::DoNotOptimize(out.fail());
+    }
+}
+BENCHMARK(SaveSettingsTruncating)->UseRealTime();
+
+constexpr int kTrainingLines = 100000;
+
+void LoadTrainingMaps(benchmark::State& state)
+{
+    for (auto _ : state) {
+        loadTrainingMaps(trainingPath());
+        benchmark::DoNotOptimize(trainingMaps.data());
+    }
+    state.counters["rows"] = static_cast<double>(trainingMaps.size());
+}
+BENCHMARK(LoadTrainingMaps)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void ReadTrainingFileWhole(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::ifstream in(trainingPath(), std::ios::binary);
+        std::string text(static_cast<std::size_t>(std::filesystem::file_size(trainingPath())), '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(ReadTrainingFileWhole)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The console table as usual, keeping each benchmark's time per iteration:
+// the median when there are repetitions, else the one run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations <= 0)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Iteration && !seconds.count(run.run_name.function_name))
+                seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (median)
+                medians[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatio(const char* what, const std::string& measured, const std::string& baseline) const
+    {
+        const auto& times = medians.empty() ? seconds : medians;
+        const auto m = times.find(measured), b = times.find(baseline);
+        if (m == times.end() || b == times.end() || b->second <= 0)
+            return;
+        std::printf("%s: %.2f (%s / %s)\n", what, m->second / b->second, measured.c_str(),
+                    baseline.c_str());
+    }
+
+    std::map<std::string, double> seconds, medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Defaults first, so that the same flags given on the command line win.
+    std::vector<char*> args{argv[0]};
+    std::string defaults[] = {"--benchmark_repetitions=10", "--benchmark_enable_random_interleaving=true",
+                              "--benchmark_report_aggregates_only=true"};
+    for (std::string& flag : defaults)
+        args.push_back(flag.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+
+    g_folder = std::filesystem::absolute("files-bench-work");
+    std::filesystem::remove_all(g_folder);
+    std::filesystem::create_directories(g_folder);
+    writeSettingsFile(settingsPath(), kSettings);
+    MapList rows;
+    for (int i = 0; i < kTrainingLines; ++i)
+        rows.push_back({"A503-264C-A7EB-" + std::to_string(1000000 + i), "Training pack number " + std::to_string(i)});
+    writeTrainingFile(trainingPath(), rows);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    reporter.printRatio("saveSettings, safe write against a truncating write", "SaveSettingsSafe",
+                        "SaveSettingsTruncating");
+    reporter.printRatio("loadTrainingMaps, 100,000 lines, against reading the file whole",
+                        "LoadTrainingMaps", "ReadTrainingFileWhole");
+    std::filesystem::remove_all(g_folder);
+    return 0;
+}
