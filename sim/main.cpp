@@ -95,7 +95,8 @@ public:
               std::fputc('\n', stdout);
               std::fflush(stdout);
           }),
-          ui_(host_) {}
+          ui_([this] { return host_.settingsWindow(); },
+              [this](const std::string& text) { host_.say(text); }) {}
 
     bool load(std::string* error) { return host_.loadPlugin(pluginPath_, error); }
     void unload() { host_.unloadPlugin(); }

@@ -1,20 +1,65 @@
-// The host's settings window, drawn headless, and the `ui` console lines that
-// act on it through Dear ImGui's own input.
+// The host's settings window and the `ui` console lines that act on it.
+//
+// The host owns the Dear ImGui context. Each frame it draws its settings
+// window and, inside it, the loaded plugin's settings page. Without a window
+// system the frames are headless and the `ui` lines feed them Dear ImGui's
+// own input: mouse moves and clicks, keystrokes, typed characters.
+//
+//   ui frame [N]            draw N frames (default 1)
+//   ui click LABEL          click the item whose text is LABEL
+//   ui type LABEL TEXT      replace the text field's contents by TEXT, typed
+//   ui pick LABEL ROW       open the picker LABEL and click the row ROW
+//   ui open LABEL           open the picker LABEL and leave it open
+//   ui close                close the open picker, if any
+//   ui hover LABEL          hover LABEL; "tooltip: TEXT" when one shows
+//
+// LABEL and ROW may be in double quotes; ROW may be #N, the row at position N
+// from 0. Every line draws at least one frame, a wrong one too.
 #pragma once
 
-#include "host/sim.h"
+#include "host/plugin.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+struct ImGuiContext;
 
 class UiDriver {
 public:
-    explicit UiDriver(sim::Host& host);
+    // `page` gives the loaded plugin's settings window, or null; `say` prints
+    // one of the host's own lines.
+    using PageSource = std::function<BakkesMod::Plugin::PluginSettingsWindow*()>;
+    using Say = std::function<void(const std::string& text)>;
+
+    UiDriver(PageSource page, Say say);
     ~UiDriver();
+    UiDriver(const UiDriver&) = delete;
+    UiDriver& operator=(const UiDriver&) = delete;
 
     // Runs one `ui` line, given without its leading "ui ". False, with a
     // message, when the line is wrong or names nothing on the page.
     bool run(const std::string& args, std::string* error);
+
+    // The host's Dear ImGui context (made current by every call here).
+    ImGuiContext* context() const;
+    // Size of the display the headless frames draw on; the window uses it too.
+    static constexpr float kDisplayWidth = 1280.0f;
+    static constexpr float kDisplayHeight = 720.0f;
+
+    // Draws the settings window with the plugin's page in it. For a caller
+    // that runs its own frames (the windowed host): between NewFrame and Render.
+    void drawSettingsWindow();
+    // One headless frame with the input as it stands.
+    void frame();
+
+    // What the item LABEL shows inside its frame, as a user reads it (a text
+    // field's contents, a picker's preview), after one frame; nothing when
+    // LABEL is not on the page.
+    std::optional<std::string> shownIn(const std::string& label);
+    // The text of the open picker's rows in view, top to bottom, one per line.
+    std::optional<std::string> shownRows();
 
 private:
     struct State;

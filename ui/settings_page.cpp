@@ -1,9 +1,165 @@
-// PLACEHOLDER: the settings page.
+// The settings page: a column of Dear ImGui widgets drawn into the host's
+// settings window, once per frame, afresh from the plugin's fields and lists.
+// Whatever the user changes in a frame is written back in that frame.
+//
+// Index:
+//   - Add form buffers
+//   - Map picker
+//   - Page
 #include "ui/settings_page.h"
 
+#include "maps/map_choice.h"
+#include "maps/training_file.h"
 #include "plugin/Kestrune.h"
 
+#include <imgui.h>
+
+#include <cstring>
+#include <string>
+
+//-----------------------------------------------------------------------------
+// Add form buffers
+//-----------------------------------------------------------------------------
+
+// Module-level, zero at load: what the user typed survives the host closing
+// and reopening its settings window.
 char newTrainingCode[32];
 char newTrainingName[64];
 
-void Kestrune::drawSettingsPage() {}
+namespace {
+
+constexpr const char* kRequeueTip =
+    "After loading a Freeplay/Training/Workshop map, you'll be queued back into the mode you were in before.";
+constexpr const char* kStayTip =
+    "After winning a game, it keeps you in the lobby, allowing you to team up with you team mate";
+constexpr const char* kAddTip = "Adds a custom training map to the list.";
+
+template <std::size_t N>
+std::string bufferText(const char (&buffer)[N])
+{
+    return std::string(buffer, strnlen(buffer, N));
+}
+
+void gap()
+{
+    ImGui::Spacing();
+    ImGui::Separator();
+    ImGui::Spacing();
+}
+
+void tooltipWhenHovered(const char* text)
+{
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", text);
+}
+
+//-----------------------------------------------------------------------------
+// Map picker
+//-----------------------------------------------------------------------------
+
+// One combo over `list` selecting into `index`. While its list is open the
+// settings are saved every frame, the frame of a click included, so a new
+// choice is on disk at once.
+void drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::int32_t& index)
+{
+    // A stored index may lie outside the list: the preview is then empty.
+    const MapChoice* selected = rowAt(list, index);
+    if (!ImGui::BeginCombo(text, selected ? selected->label.c_str() : ""))
+        return;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::int32_t position = static_cast<std::int32_t>(i);
+        const bool current = index == position;
+        const std::string& label = list[i].label;
+        // Labels repeat (the same pack twice, two workshop maps of one name)
+        // and may hold "##": the row's position is its identifier, and the
+        // label is drawn as plain text over the row, so a click selects the
+        // row clicked and every character of the label shows.
+        ImGui::PushID(position);
+        if (ImGui::Selectable("##row", current))
+            index = position;
+        if (current)
+            ImGui::SetItemDefaultFocus();
+        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::TextUnformatted(label.data(), label.data() + label.size());
+        ImGui::PopID();
+    }
+    ImGui::EndCombo();
+    plugin.saveSettings();
+}
+
+void addTrainingMap(Kestrune& plugin)
+{
+    if (newTrainingCode[0] != '\0' && newTrainingName[0] != '\0') {
+        trainingMaps.push_back({bufferText(newTrainingCode), bufferText(newTrainingName)});
+        saveTrainingMaps();
+        // Emptied even when the file could not be written: the row is in the
+        // list and reaches the file with the next add that succeeds.
+        newTrainingCode[0] = '\0';
+        newTrainingName[0] = '\0';
+    }
+    plugin.saveSettings();
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// Page
+//-----------------------------------------------------------------------------
+
+void Kestrune::drawSettingsPage()
+{
+    ImGui::TextUnformatted("Kestrune Settings");
+
+    // Looked up every frame and dropped at the end of it: the variable is the
+    // host's, and it is the master of `enabled`.
+    CVarWrapper enabledVar = cvars->getCvar("kestrune_enabled");
+    if (!enabledVar)
+        return;
+    enabled = enabledVar.getBoolValue();
+    if (ImGui::Checkbox("Enable Kestrune", &enabled)) {
+        enabledVar.setValue(enabled ? 1 : 0);
+        saveSettings();
+    }
+
+    gap();
+    // Field only: the next save made for another reason carries `requeue`.
+    ImGui::Checkbox("Reque", &requeue);
+    tooltipWhenHovered(kRequeueTip);
+    ImGui::Checkbox("Win = Stay in Lobby", &stayInLobbyOnWin);
+    tooltipWhenHovered(kStayTip);
+
+    gap();
+    ImGui::TextUnformatted("Select Map Type:");
+    const auto chooseMapType = [this](bool freeplay, bool training, bool workshop) {
+        loadFreeplay = freeplay;
+        loadTraining = training;
+        loadWorkshop = workshop;
+        saveSettings();
+    };
+    if (ImGui::RadioButton("Freeplay", loadFreeplay))
+        chooseMapType(true, false, false);
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Training", loadTraining))
+        chooseMapType(false, true, false);
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Workshop", loadWorkshop))
+        chooseMapType(false, false, true);
+
+    ImGui::Spacing();
+    // A hand-edited file can set several flags: "Maps" shows whenever neither
+    // Training nor Workshop is on, and those two may both show.
+    if (!loadTraining && !loadWorkshop)
+        drawPicker(*this, "Maps", freeplayMaps, freeplayIndex);
+    if (loadTraining && !trainingMaps.empty())
+        drawPicker(*this, "Training Packs", trainingMaps, trainingIndex);
+    if (loadWorkshop && !workshopMaps.empty())
+        drawPicker(*this, "Workshop Maps", workshopMaps, workshopIndex);
+
+    gap();
+    ImGui::TextUnformatted("Add a Training Map");
+    ImGui::InputText("Training Map Code", newTrainingCode, sizeof newTrainingCode);
+    ImGui::InputText("Training Map Name", newTrainingName, sizeof newTrainingName);
+    if (ImGui::Button("Add Training Map"))
+        addTrainingMap(*this);
+    tooltipWhenHovered(kAddTip);
+}
