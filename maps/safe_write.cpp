@@ -92,16 +92,15 @@ bool replaceFileText(const std::filesystem::path& file, std::string_view text)
 // Reading
 //-----------------------------------------------------------------------------
 
-bool readFileText(const std::filesystem::path& file, std::string& text)
+bool readFileBytes(const std::filesystem::path& file, std::string& text)
 {
     text.clear();
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::in | std::ios::binary);
     if (!in.is_open())
         return false;
 
-    // The size is only a hint: text mode may deliver fewer characters, and
-    // the file may change under us. One extra character lets the first read
-    // see the end without a second round.
+    // The size is only a hint: the file may change under us. One extra byte
+    // lets the first read see the end without a second round.
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     constexpr std::size_t kStep = std::size_t{1} << 16;

@@ -18,6 +18,9 @@ bool replaceFileText(const std::filesystem::path& file, std::string_view text);
 // names; a crash may leave one behind and readers go on opening `file` only.
 std::filesystem::path temporarySibling(const std::filesystem::path& file);
 
-// Reads a whole file through a text-mode stream. False when it cannot be
-// opened; a read error part way keeps what was read before it.
-bool readFileText(const std::filesystem::path& file, std::string& text);
+// Reads a whole file's bytes as they are, with no line-end translation: a
+// Windows text-mode read would end the file at the first Ctrl-Z byte, and
+// whatever followed would be lost at the next save. Callers fold CRLF
+// themselves. False when it cannot be opened; a read error part way keeps
+// what was read before it.
+bool readFileBytes(const std::filesystem::path& file, std::string& bytes);

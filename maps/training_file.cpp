@@ -15,9 +15,9 @@ MapList parseTrainingMaps(std::string_view text)
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        // A CRLF line reads the same on every platform, not only where the
-        // stream's text mode folds it; a carriage return without its line
-        // feed is an ordinary character of the line.
+        // The file is read as bytes on every platform, so a CRLF line end is
+        // folded here; a carriage return without its line feed is an
+        // ordinary character of the line.
         if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
             line.remove_suffix(1);
 
@@ -49,7 +49,7 @@ void loadTrainingMaps(const std::filesystem::path& file)
 {
     trainingMaps.clear();
     std::string text;
-    if (!readFileText(file, text))
+    if (!readFileBytes(file, text))
         return;
     trainingMaps = parseTrainingMaps(text);
 }

@@ -67,6 +67,9 @@ TEST(TrainingFile, LoadTable)
         // Only a carriage return right before a line feed ends a line.
         {"carriage returns elsewhere stay", "C1,o\rne\nC2,two\r", {{"C1", "o\rne"}, {"C2", "two\r"}}},
         {"byte-order mark stays in the first code", "\xEF\xBB\xBF" "C1,one\n", {{"\xEF\xBB\xBF" "C1", "one"}}},
+        // Not the end of the file, as a Windows text-mode read would have it:
+        // the rows after it would be lost at the next save.
+        {"Ctrl-Z is an ordinary byte", "C1,one\x1a\r\nC2,two\n", {{"C1", "one\x1a"}, {"C2", "two"}}},
         {"bytes pass unchanged", "\xFF\xFE,\xC3\xA9t\xC3\xA9\0x\n"s, {{"\xFF\xFE", "\xC3\xA9t\xC3\xA9\0x"s}}},
     };
     for (const Row& row : table) {
