@@ -5,6 +5,8 @@
 //   cmd: TEXT    a command the plugin issued
 //   host: TEXT   what the host and the simulated game say
 // A bad line gives "error: LINE: MESSAGE" on stderr; the exit code is then 1.
+// With --gui the settings page, these lines and buttons for the game's events
+// show in a window, after the script (if any) has run.
 //
 // Index:
 //   - Arguments
@@ -12,15 +14,19 @@
 //   - main
 #include "host/platform.h"
 #include "host/sim.h"
+#include "sim/gui.h"
 #include "sim/ui_driver.h"
 
+#include <charconv>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -34,11 +40,17 @@ constexpr const char* kUsage =
     "  --plugin FILE  the plugin module to load (default: Kestrune beside this program)\n"
     "  --dir DIR      the host's working directory, where the plugin keeps its files\n"
     "  SCRIPT         host console lines, one per line (default: standard input)\n";
+constexpr const char* kGuiUsage =
+    "  --gui          after the script, show the settings page in a window\n"
+    "  --frames N     close the window after N frames\n"
+    "  --screenshot FILE  with --frames: save the last frame as a PNG (implies --gui)\n";
 
 struct Options {
     std::string plugin;
     std::string dir;
     std::string script;
+    bool gui = false;
+    GuiOptions window;
 };
 
 std::optional<Options> parseArguments(int argc, char** argv)
@@ -52,6 +64,21 @@ std::optional<Options> parseArguments(int argc, char** argv)
             if (!v)
                 return std::nullopt;
             (arg == "--plugin" ? options.plugin : options.dir) = v;
+        } else if (arg == "--gui" && guiAvailable()) {
+            options.gui = true;
+        } else if (arg == "--screenshot" && guiAvailable()) {
+            const char* v = value();
+            if (!v)
+                return std::nullopt;
+            options.gui = true;
+            options.window.screenshot = v;
+        } else if (arg == "--frames" && guiAvailable()) {
+            const char* v = value();
+            const std::string_view text = v ? v : "";
+            int& n = options.window.frames;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 1)
+                return std::nullopt;
         } else if (arg == "-h" || arg == "--help") {
             return std::nullopt;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -62,6 +89,8 @@ std::optional<Options> parseArguments(int argc, char** argv)
             return std::nullopt;
         }
     }
+    if (!options.window.screenshot.empty() && options.window.frames == 0)
+        options.window.frames = 3;
     if (options.plugin.empty()) {
 #if defined(_WIN32)
         const char* name = "Kestrune.dll";
@@ -90,15 +119,32 @@ class Session {
 public:
     explicit Session(std::string pluginPath)
         : pluginPath_(std::move(pluginPath)),
-          host_([](const std::string& line) {
+          host_([this](const std::string& line) {
               std::fputs(line.c_str(), stdout);
               std::fputc('\n', stdout);
               std::fflush(stdout);
+              keep(line);
           }),
           ui_([this] { return host_.settingsWindow(); },
               [this](const std::string& text) { host_.say(text); }) {}
 
     bool load(std::string* error) { return host_.loadPlugin(pluginPath_, error); }
+    UiDriver& ui() { return ui_; }
+    // What the host printed, newest last, for a console pane to show.
+    const std::deque<std::string>& console() const { return console_; }
+
+    // Runs one line and reports it on stderr when it is wrong. False then.
+    bool runReported(const std::string& line)
+    {
+        std::string error;
+        if (run(line, &error))
+            return true;
+        std::fflush(stdout);
+        std::fprintf(stderr, "error: %s: %s\n", line.c_str(), error.c_str());
+        std::fflush(stderr);
+        keep("error: " + line + ": " + error);
+        return false;
+    }
     void unload() { host_.unloadPlugin(); }
 
     // Runs one console line. False, with a message, when it is wrong.
@@ -185,7 +231,16 @@ private:
         return true;
     }
 
+    void keep(const std::string& line)
+    {
+        constexpr std::size_t kKept = 5000;
+        console_.push_back(line);
+        if (console_.size() > kKept)
+            console_.pop_front();
+    }
+
     std::string pluginPath_;
+    std::deque<std::string> console_;
     sim::Host host_;
     UiDriver ui_;
 };
@@ -201,6 +256,8 @@ int main(int argc, char** argv)
     const std::optional<Options> options = parseArguments(argc, argv);
     if (!options) {
         std::fputs(kUsage, stderr);
+        if (guiAvailable())
+            std::fputs(kGuiUsage, stderr);
         return 2;
     }
 
@@ -216,6 +273,9 @@ int main(int argc, char** argv)
     // loading it, with the module's path made absolute first.
     std::error_code ec;
     const std::string pluginPath = std::filesystem::absolute(options->plugin, ec).string();
+    GuiOptions window = options->window;
+    if (!window.screenshot.empty())
+        window.screenshot = std::filesystem::absolute(window.screenshot, ec).string();
     if (!options->dir.empty()) {
         std::filesystem::create_directories(options->dir, ec);
         std::filesystem::current_path(options->dir, ec);
@@ -233,10 +293,12 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // With a window and no script, the window is the console.
+    const bool readLines = !options->script.empty() || !options->gui;
     std::istream& in = options->script.empty() ? std::cin : scriptFile;
     const bool prompt = options->script.empty() && sim::stdinIsTerminal();
     bool failed = false;
-    for (std::string line;;) {
+    for (std::string line; readLines;) {
         if (prompt) {
             std::fputs("kestrune> ", stdout);
             std::fflush(stdout);
@@ -245,12 +307,18 @@ int main(int argc, char** argv)
             break;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        error.clear();
-        if (!session.run(line, &error)) {
+        if (!session.runReported(line))
             failed = true;
-            std::fflush(stdout);
-            std::fprintf(stderr, "error: %s: %s\n", line.c_str(), error.c_str());
-            std::fflush(stderr);
+    }
+    if (options->gui) {
+        const LineRunner runLine = [&](const std::string& line) {
+            if (!session.runReported(line))
+                failed = true;
+        };
+        if (!runGui(session.ui(), window, runLine, session.console(), &error)) {
+            std::fprintf(stderr, "kestrune-host: %s\n", error.c_str());
+            session.unload();
+            return 2;
         }
     }
     session.unload();

@@ -1,0 +1,229 @@
+// The windowed host.
+//
+// Index:
+//   - Panes: game events, console
+//   - Window and frames
+//   - Screenshot
+#include "sim/gui.h"
+
+#if KESTRUNE_HAS_GUI
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+//-----------------------------------------------------------------------------
+// Panes: game events, console
+//-----------------------------------------------------------------------------
+
+constexpr float kPaneX = 544.0f;
+constexpr float kGap = 12.0f;
+constexpr float kGameHeight = 64.0f;
+// The panes appear after the settings window may have opened a list: taking
+// the focus would close it.
+constexpr ImGuiWindowFlags kPaneFlags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_NoFocusOnAppearing;
+
+struct GameEvent {
+    const char* button;
+    const char* line;  // the host console line it runs
+};
+
+constexpr GameEvent kGameEvents[] = {
+    {"Match start", "match_start"},
+    {"A win for you", "stat Win local"},
+    {"A win for a team mate", "stat Win teammate"},
+    {"Match end", "match_end"},
+};
+
+struct Panes {
+    char input[256] = {};
+    std::vector<std::string> pending;  // lines to run once the frame is drawn
+    std::size_t shownLines = 0;
+};
+
+void drawGamePane(Panes& panes)
+{
+    const float width = UiDriver::kDisplayWidth - kPaneX - kGap;
+    ImGui::SetNextWindowPos(ImVec2(kPaneX, kGap), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(width, kGameHeight), ImGuiCond_Always);
+    ImGui::Begin("Game", nullptr,
+                 kPaneFlags);
+    for (std::size_t i = 0; i < std::size(kGameEvents); ++i) {
+        if (i != 0)
+            ImGui::SameLine();
+        if (ImGui::Button(kGameEvents[i].button))
+            panes.pending.emplace_back(kGameEvents[i].line);
+    }
+    ImGui::End();
+}
+
+void drawConsolePane(Panes& panes, const std::deque<std::string>& console)
+{
+    const float top = kGap + kGameHeight + kGap;
+    const float width = UiDriver::kDisplayWidth - kPaneX - kGap;
+    ImGui::SetNextWindowPos(ImVec2(kPaneX, top), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(width, UiDriver::kDisplayHeight - top - kGap), ImGuiCond_Always);
+    ImGui::Begin("Console", nullptr,
+                 kPaneFlags);
+    const float inputHeight = ImGui::GetFrameHeightWithSpacing();
+    ImGui::BeginChild("lines", ImVec2(0.0f, -inputHeight), false, ImGuiWindowFlags_HorizontalScrollbar);
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(console.size()));
+    while (clipper.Step())
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            const std::string& line = console[static_cast<std::size_t>(i)];
+            ImGui::TextUnformatted(line.data(), line.data() + line.size());
+        }
+    // Follow new lines as they come.
+    if (console.size() != panes.shownLines)
+        ImGui::SetScrollHereY(1.0f);
+    panes.shownLines = console.size();
+    ImGui::EndChild();
+
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    if (ImGui::InputTextWithHint("##command", "host console line, e.g. kestrune_enabled 1", panes.input,
+                                 sizeof panes.input, ImGuiInputTextFlags_EnterReturnsTrue)) {
+        panes.pending.emplace_back(panes.input);
+        panes.input[0] = '\0';
+        ImGui::SetKeyboardFocusHere(-1);
+    }
+    ImGui::End();
+}
+
+//-----------------------------------------------------------------------------
+// Screenshot
+//-----------------------------------------------------------------------------
+
+bool saveScreenshot(const std::string& file, int width, int height, std::string* error)
+{
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // OpenGL reads bottom-up; a PNG is stored top-down.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<unsigned char> flipped(pixels.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
+                    &pixels[static_cast<std::size_t>(height - 1 - y) * row], row);
+    // Opaque: the window has no use for the alpha the clear left.
+    for (std::size_t i = 3; i < flipped.size(); i += 4)
+        flipped[i] = 255;
+    if (!stbi_write_png(file.c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
+        *error = "cannot write " + file;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// Window and frames
+//-----------------------------------------------------------------------------
+
+bool guiAvailable() { return true; }
+
+bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
+            const std::deque<std::string>& console, std::string* error)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        *error = std::string("no window system: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    const int width = static_cast<int>(UiDriver::kDisplayWidth);
+    const int height = static_cast<int>(UiDriver::kDisplayHeight);
+    SDL_Window* window = SDL_CreateWindow("kestrune-host", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_OPENGL);
+    SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!gl) {
+        *error = std::string("cannot open an OpenGL 3 window: ") + SDL_GetError();
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_Quit();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, gl);
+    SDL_GL_SetSwapInterval(options.screenshot.empty() ? 1 : 0);
+
+    ui.context();  // current from here on
+    ImGui_ImplSDL2_InitForOpenGL(window, gl);
+    ImGui_ImplOpenGL3_Init("#version 130");
+
+    Panes panes;
+    bool ok = true;
+    bool running = true;
+    for (int frame = 1; running; ++frame) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            ImGui_ImplSDL2_ProcessEvent(&event);
+            if (event.type == SDL_QUIT)
+                running = false;
+        }
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        ui.drawSettingsWindow();
+        drawGamePane(panes);
+        drawConsolePane(panes, console);
+        ImGui::Render();
+
+        int drawableWidth = 0, drawableHeight = 0;
+        SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        glClearColor(0.09f, 0.10f, 0.12f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (options.frames > 0 && frame >= options.frames) {
+            if (!options.screenshot.empty())
+                ok = saveScreenshot(options.screenshot, drawableWidth, drawableHeight, error);
+            running = false;
+        }
+        SDL_GL_SwapWindow(window);
+
+        // Lines run between frames, never inside one: a `ui` line draws
+        // frames of its own.
+        for (const std::string& line : std::exchange(panes.pending, {}))
+            runLine(line);
+    }
+
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    SDL_GL_DeleteContext(gl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return ok;
+}
+
+#else  // KESTRUNE_HAS_GUI
+
+bool guiAvailable() { return false; }
+
+bool runGui(UiDriver&, const GuiOptions&, const LineRunner&, const std::deque<std::string>&,
+            std::string* error)
+{
+    *error = "this host was built without a window";
+    return false;
+}
+
+#endif

@@ -1,0 +1,27 @@
+// The windowed host: the settings window, a console pane and buttons for the
+// game's events, in a real window (SDL2 and OpenGL 3). Built where SDL2 is
+// found; elsewhere the host runs headless only.
+#pragma once
+
+#include "sim/ui_driver.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+
+struct GuiOptions {
+    int frames = 0;          // close after this many frames (0: when the user closes it)
+    std::string screenshot;  // then save a PNG of the window's last frame here
+};
+
+// Runs one host console line, and reports it when it is wrong.
+using LineRunner = std::function<void(const std::string& line)>;
+
+// True when this host was built with a window.
+bool guiAvailable();
+
+// Opens the window and runs it until it is closed, or for the frames asked
+// for. `console` holds the lines the host printed, newest last. False, with a
+// message, when the window or the picture cannot be made.
+bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
+            const std::deque<std::string>& console, std::string* error);
