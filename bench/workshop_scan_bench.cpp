@@ -1,0 +1,135 @@
+// The mods-folder scan against `find DIR -name '*.upk'` on the same tree, for
+// generated trees of 10,000 and 100,000 entries: folders of a few dozen
+// entries, one file in twelve a map, and every fiftieth folder the top of a
+// chain forty folders deep. The find figure includes starting the shell and
+// the program, as a user's own walk from a script would.
+// The trees live in a folder under the current directory, so the figures are
+// those of the disk the program is started on, with its caches warm. After
+// the usual table the program prints one ratio per tree size.
+#include "maps/map_choice.h"
+#include "maps/workshop_scan.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_work;
+
+fs::path treeFolder(long entries) { return g_work / ("tree-" + std::to_string(entries)); }
+
+// Files and folders, breadth first, until `entries` exist below `top`.
+void makeTree(const fs::path& top, long entries)
+{
+    static const char* const kOther[] = {".usf", ".txt", ".jpg", ".udk", ".UPK", ".upk.bak"};
+    constexpr int kFilesPerFolder = 24, kFoldersPerFolder = 4, kChainDepth = 40;
+    fs::create_directories(top);
+    std::deque<fs::path> folders{top};
+    long made = 0, fileNumber = 0, folderNumber = 0;
+    const auto file = [&](const fs::path& folder) {
+        const long n = fileNumber++;
+        const std::string extension = n % 12 == 0 ? ".upk" : kOther[n % 6];
+        std::ofstream(folder / ("file " + std::to_string(n) + extension)) << "x";
+        ++made;
+    };
+    while (made < entries && !folders.empty()) {
+        const fs::path folder = folders.front();
+        folders.pop_front();
+        for (int i = 0; i < kFilesPerFolder && made < entries; ++i)
+            file(folder);
+        for (int i = 0; i < kFoldersPerFolder && made < entries; ++i) {
+            const fs::path sub = folder / ("folder " + std::to_string(folderNumber++));
+            fs::create_directory(sub);
+            ++made;
+            folders.push_back(sub);
+            if (folderNumber % 50 != 0)
+                continue;
+            fs::path chain = sub;
+            for (int depth = 0; depth < kChainDepth && made + 2 <= entries; ++depth) {
+                chain /= "deeper";
+                fs::create_directory(chain);
+                ++made;
+                file(chain);
+            }
+        }
+    }
+}
+
+void Scan(benchmark::State& state)
+{
+    const fs::path folder = treeFolder(state.range(0));
+    for (auto _ : state) {
+        scanWorkshopMaps(folder);
+        benchmark::DoNotOptimize(workshopMaps.data());
+    }
+    state.counters["maps"] = static_cast<double>(workshopMaps.size());
+}
+BENCHMARK(Scan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Find(benchmark::State& state)
+{
+    const std::string command =
+        "find '" + treeFolder(state.range(0)).string() + "' -name '*.upk' > /dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("find failed");
+}
+BENCHMARK(Find)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The console table as usual, keeping each benchmark's time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds[run.benchmark_name()] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatio(const char* what, const std::string& measured, const std::string& baseline) const
+    {
+        const auto m = seconds.find(measured), b = seconds.find(baseline);
+        if (m == seconds.end() || b == seconds.end() || b->second <= 0)
+            return;
+        std::printf("%s: %.2f (%s / %s)\n", what, m->second / b->second, measured.c_str(),
+                    baseline.c_str());
+    }
+
+    std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    g_work = fs::absolute("workshop-bench-work");
+    fs::remove_all(g_work);
+    for (const long entries : {10000L, 100000L})
+        makeTree(treeFolder(entries), entries);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    reporter.printRatio("scanWorkshopMaps against find, 10,000 entries", "Scan/10000/real_time",
+                        "Find/10000/real_time");
+    reporter.printRatio("scanWorkshopMaps against find, 100,000 entries", "Scan/100000/real_time",
+                        "Find/100000/real_time");
+    fs::remove_all(g_work);
+    return 0;
+}
