@@ -102,9 +102,12 @@ struct Entry {
 bool isLink(DWORD attributes, DWORD reparseTag)
 {
     // Symbolic links and junctions; other reparse points (deduplicated or
-    // cloud-backed files and folders) are ordinary entries.
+    // cloud-backed files and folders) are ordinary entries. No real reparse
+    // point has the tag 0, but Wine lists a Unix symbolic link as a reparse
+    // point with that tag: a link all the same.
     return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-           (reparseTag == IO_REPARSE_TAG_SYMLINK || reparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+           (reparseTag == IO_REPARSE_TAG_SYMLINK || reparseTag == IO_REPARSE_TAG_MOUNT_POINT ||
+            reparseTag == 0);
 }
 
 // Attributes of what `path` leads to, links followed; false when nothing can be reached.
@@ -188,8 +191,8 @@ bool toNarrow(std::wstring_view wide, std::string& narrow)
     narrow.clear();
     if (wide.empty())
         return true;
-    const UINT codePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
-    const bool utf8 = GetACP() == CP_UTF8 && codePage == CP_ACP;
+    const UINT codePage = AreFileApisANSI() ? GetACP() : GetOEMCP();
+    const bool utf8 = codePage == CP_UTF8;
     // UTF-8 refuses the best-fit flag and the used-default report; it fails
     // outright on unpaired surrogates instead.
     const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
