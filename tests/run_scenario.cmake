@@ -10,8 +10,13 @@
 #   home/      optional: copied as the host's working directory before the run
 #
 # Set KESTRUNE_REGENERATE=1 in the environment to rewrite `expected` from the
-# actual output instead of comparing.
+# actual output instead of comparing. -DEXPECTED=<file> compares with (or
+# rewrites) another file instead.
 cmake_minimum_required(VERSION 3.20)
+
+if(NOT DEFINED EXPECTED)
+  set(EXPECTED "${CASE}/expected")
+endif()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -57,15 +62,15 @@ foreach(f IN LISTS files)
 endforeach()
 
 if("$ENV{KESTRUNE_REGENERATE}")
-  file(WRITE "${CASE}/expected" "${out}")
-  message(STATUS "regenerated ${CASE}/expected")
+  file(WRITE "${EXPECTED}" "${out}")
+  message(STATUS "regenerated ${EXPECTED}")
   return()
 endif()
 
-file(READ "${CASE}/expected" want)
+file(READ "${EXPECTED}" want)
 if(NOT out STREQUAL want)
   file(WRITE "${WORK}.actual" "${out}")
-  execute_process(COMMAND diff -u "${CASE}/expected" "${WORK}.actual")
+  execute_process(COMMAND diff -u "${EXPECTED}" "${WORK}.actual")
   message(FATAL_ERROR "scenario ${CASE}: output differs (actual in ${WORK}.actual; "
                       "KESTRUNE_REGENERATE=1 rewrites expected)")
 endif()

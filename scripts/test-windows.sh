@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The Windows build and its tests: cross-builds everything with MinGW-w64 into
+# build-win/ (Kestrune.dll, hostsdk.dll, kestrune-host.exe, the test programs)
+# and runs the tests under Wine, in a Wine prefix of the build's own,
+# build-win/wineprefix, made by wineboot on the first run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build="$root/build-win"
+jobs=$(nproc)
+
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all                       # Wine's own diagnostics stay out of the output
+export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko installer
+export DISPLAY=                             # nothing here opens a window
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DKESTRUNE_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs"
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "test-windows: making the Wine prefix $WINEPREFIX"
+  wineboot -i
+fi
+# The tests start many short Wine processes; the one wineserver stays up
+# between them by itself, and is waited for at the end so that nothing of
+# Wine outlives the run.
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+wineserver -w || true
+exit "$status"

@@ -1,0 +1,254 @@
+// The mods-folder scan on Windows: the absolute folder on drive C:, narrow
+// names in the active code page, and links made with Windows' own calls.
+#if defined(_WIN32)
+
+#include "fixture.h"
+
+#include "maps/map_choice.h"
+#include "maps/workshop_scan.h"
+#include "plugin/log.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <winioctl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using testing_support::ScratchDir;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMods = "C:\\Program Files\\Epic Games\\rocketleague\\TAGame\\CookedPCConsole\\mods";
+
+// Log lines of the scan go to a host of our own for the test's duration.
+class LogCapture {
+public:
+    LogCapture() : host([this](const std::string& line) { lines.push_back(line); })
+    {
+        moduleCvars = std::make_shared<CVarManagerWrapper>(&host, kOwner);
+    }
+    ~LogCapture()
+    {
+        moduleCvars.reset();
+        host.dropOwner(kOwner);
+        workshopMaps.clear();
+    }
+    static constexpr int kOwner = 9;
+    std::vector<std::string> lines;
+    sim::Host host;
+};
+
+// Made through the wide API, so that any name can be written.
+void touch(const fs::path& file)
+{
+    fs::create_directories(file.parent_path());
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << "cannot create " << file.string();
+    CloseHandle(handle);
+}
+
+// "loadArg | label", sorted: the walk's order is the file system's, which
+// these tests leave alone.
+std::vector<std::string> sortedRows()
+{
+    std::vector<std::string> out;
+    for (const MapChoice& row : workshopMaps)
+        out.push_back(row.loadArg + " | " + row.label);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool isReparsePoint(const fs::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+//-----------------------------------------------------------------------------
+// The mods folder on drive C:
+//-----------------------------------------------------------------------------
+
+// Removes the game's folder tree that the test made, also when it fails.
+class GameFolder {
+public:
+    GameFolder() : root_(L"C:\\Program Files\\Epic Games") { existed_ = fs::exists(root_); }
+    ~GameFolder()
+    {
+        std::error_code ec;
+        if (!existed_)
+            fs::remove_all(root_, ec);
+    }
+    // A real installation is never written to.
+    bool existed() const { return existed_; }
+
+private:
+    fs::path root_;
+    bool existed_;
+};
+
+TEST(WindowsWorkshop, ModsFolderIsTheAbsolutePathOnDriveC)
+{
+    EXPECT_EQ(modsFolder().string(), kMods);
+    EXPECT_TRUE(modsFolder().is_absolute());
+
+    const GameFolder game;
+    if (game.existed())
+        GTEST_SKIP() << "C:\\Program Files\\Epic Games exists here; the test does not touch it";
+
+    {
+        LogCapture log;
+        scanWorkshopMaps();
+        EXPECT_EQ(log.lines, std::vector<std::string>{"log: Mods folder not found"});
+    }
+
+    const fs::path mods = kMods;
+    touch(mods / "Arena.upk");
+    touch(mods / "Lethamyr" / "Speed Jump" / "Ring.upk");
+    LogCapture log;
+    scanWorkshopMaps();
+    // Backslashes throughout: the folder's own, then one before each level.
+    const std::vector<std::string> want = {
+        std::string(kMods) + "\\Arena.upk | Arena",
+        std::string(kMods) + "\\Lethamyr\\Speed Jump\\Ring.upk | Ring",
+    };
+    EXPECT_EQ(sortedRows(), want);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+//-----------------------------------------------------------------------------
+// Names in the narrow code page
+//-----------------------------------------------------------------------------
+
+// A name with a character the active code page lacks cannot be given to the
+// host as a narrow path: that entry is passed over and the scan goes on.
+TEST(WindowsWorkshop, NamesOutsideTheCodePageArePassedOver)
+{
+    const UINT codePage = GetACP();
+    if (codePage != 1252 && codePage != CP_UTF8)
+        GTEST_SKIP() << "the table knows code pages 1252 and UTF-8, not " << codePage;
+    const bool utf8 = codePage == CP_UTF8;
+
+    struct Row {
+        const wchar_t* file;  // below the scanned folder
+        const char* cp1252;   // its narrow path below the folder in code page 1252; null: no row
+        const char* utf8;     // the same in UTF-8
+    };
+    const Row rows[] = {
+        {L"Before.upk", "Before.upk", "Before.upk"},
+        // in code page 1252 as its one byte E9
+        {L"Caf\u00e9.upk", "Caf\xe9.upk", "Caf\xc3\xa9.upk"},
+        // Japanese: outside code page 1252
+        {L"\u65e5\u672c.upk", nullptr, "\xe6\x97\xa5\xe6\x9c\xac.upk"},
+        // in a folder outside it: the file's own name fits, its path does not
+        {L"\u65e5\u672c\\Inside.upk", nullptr, "\xe6\x97\xa5\xe6\x9c\xac\\Inside.upk"},
+        // outside the Basic Multilingual Plane (a surrogate pair)
+        {L"\U0001f3ce.upk", nullptr, "\xf0\x9f\x8f\x8e.upk"},
+        {L"After.upk", "After.upk", "After.upk"},
+    };
+
+    ScratchDir dir;
+    const fs::path mods = dir.path() / "mods";  // plain ASCII
+    std::vector<std::string> want;
+    for (const Row& row : rows) {
+        touch(mods / row.file);
+        const char* rel = utf8 ? row.utf8 : row.cp1252;
+        if (!rel)
+            continue;
+        const std::string path = mods.string() + "\\" + rel;
+        const std::size_t nameStart = path.rfind('\\') + 1;
+        const std::string label = path.substr(nameStart, path.size() - nameStart - 4);
+        want.push_back(path + " | " + label);
+    }
+    std::sort(want.begin(), want.end());
+
+    LogCapture log;
+    scanWorkshopMaps(mods);
+    EXPECT_EQ(sortedRows(), want);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+//-----------------------------------------------------------------------------
+// Links made with Windows' own calls
+//-----------------------------------------------------------------------------
+
+// The reparse data of a junction (a mount point) to `target`.
+bool makeJunction(const fs::path& link, const fs::path& target)
+{
+    if (!CreateDirectoryW(link.c_str(), nullptr))
+        return false;
+    const std::wstring substitute = L"\\??\\" + target.wstring();
+    const std::wstring print = target.wstring();
+    struct {
+        DWORD tag;
+        WORD dataLength, reserved;
+        WORD substituteOffset, substituteLength, printOffset, printLength;
+        wchar_t paths[1024];
+    } buffer = {};
+    if (substitute.size() + print.size() + 2 > 1024)
+        return false;
+    buffer.tag = IO_REPARSE_TAG_MOUNT_POINT;
+    buffer.substituteLength = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
+    buffer.printOffset = static_cast<WORD>((substitute.size() + 1) * sizeof(wchar_t));
+    buffer.printLength = static_cast<WORD>(print.size() * sizeof(wchar_t));
+    std::memcpy(buffer.paths, substitute.c_str(), substitute.size() * sizeof(wchar_t));
+    std::memcpy(buffer.paths + substitute.size() + 1, print.c_str(), print.size() * sizeof(wchar_t));
+    buffer.dataLength = static_cast<WORD>(8 + (substitute.size() + print.size() + 2) * sizeof(wchar_t));
+
+    const HANDLE handle = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD returned = 0;
+    const BOOL ok = DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, &buffer, buffer.dataLength + 8,
+                                    nullptr, 0, &returned, nullptr);
+    CloseHandle(handle);
+    return ok && isReparsePoint(link);
+}
+
+bool makeFolderSymlink(const fs::path& link, const fs::path& target)
+{
+    // Without the privilege, only developer mode lets an ordinary user do this.
+    constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged);
+    // Wine 8 reports success without making anything: look.
+    return isReparsePoint(link);
+}
+
+TEST(WindowsWorkshop, FoldersReachedThroughLinksAreNotEntered)
+{
+    struct Row {
+        const char* what;
+        bool (*make)(const fs::path& link, const fs::path& target);
+    };
+    const Row rows[] = {
+        {"junction", makeJunction},
+        {"folder symbolic link", makeFolderSymlink},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        const fs::path mods = dir.path() / "mods";
+        touch(mods / "Own.upk");
+        touch(dir.path() / "elsewhere" / "Linked.upk");
+        if (!row.make(mods / "Shortcut", dir.path() / "elsewhere")) {
+            // Wine cannot make either kind; the scenario workshop_links
+            // shows a Unix symbolic link instead.
+            std::printf("[ skipped  ] %s: cannot be made here\n", row.what);
+            continue;
+        }
+        LogCapture log;
+        scanWorkshopMaps(mods);
+        EXPECT_EQ(sortedRows(), std::vector<std::string>{(mods / "Own.upk").string() + " | Own"});
+    }
+}
+
+}  // namespace
+
+#endif  // _WIN32
