@@ -1,0 +1,370 @@
+// The settings page as a user drives it: Dear ImGui input through the host's
+// settings window, and then what shows, which files are written, and what
+// the plugin does on the next match end.
+#include "fixture.h"
+
+#include "maps/map_choice.h"
+#include "maps/settings_file.h"
+#include "maps/training_file.h"
+#include "sim/ui_driver.h"
+#include "ui/settings_page.h"
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+using testing_support::PluginHarness;
+using testing_support::readFile;
+using testing_support::ScratchDir;
+using testing_support::writeFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The plugin in a scratch working directory, and the host's settings window
+// over its page. Files meant for the plugin go in before `load`.
+struct Page {
+    Page()
+    {
+        std::memset(newTrainingCode, 0, sizeof newTrainingCode);
+        std::memset(newTrainingName, 0, sizeof newTrainingName);
+    }
+    void load()
+    {
+        h.load();
+        h.take();
+    }
+
+    // A `ui` line that must work.
+    void ui(const std::string& args)
+    {
+        std::string error;
+        EXPECT_TRUE(driver.run(args, &error)) << "ui " << args << ": " << error;
+    }
+    // A `ui` line, or a host console line after "console ".
+    void line(const std::string& text)
+    {
+        if (text.rfind("console ", 0) == 0)
+            h.console(text.substr(8));
+        else
+            ui(text);
+    }
+    bool settingsWritten() const { return fs::exists(kSettingsFileName); }
+    void forgetSettingsFile() { fs::remove(kSettingsFileName); }
+
+    ScratchDir dir;
+    PluginHarness h;
+    UiDriver driver{[this] { return static_cast<BakkesMod::Plugin::PluginSettingsWindow*>(h.kestrune); },
+                    [this](const std::string& text) { h.host.say(text); }};
+};
+
+std::vector<std::string> matchEnd(Page& p)
+{
+    p.h.take();
+    p.h.console("kestrune_enabled 1");
+    p.h.host.runFunction(sim::kMatchEnded);
+    std::vector<std::string> commands;
+    for (const std::string& line : p.h.take())
+        if (line.rfind("cmd: ", 0) == 0)
+            commands.push_back(line.substr(5));
+    return commands;
+}
+
+//-----------------------------------------------------------------------------
+// Saving
+//-----------------------------------------------------------------------------
+
+TEST(SettingsPage, SavesAtItsMomentsAndNoOthers)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::string> before;  // not watched
+        std::vector<std::string> action;
+        bool saves;
+    };
+    const Row rows[] = {
+        {"enable box toggled", {}, {"click \"Enable Kestrune\""}, true},
+        {"Reque toggled", {}, {"click Reque"}, false},
+        {"stay in lobby toggled", {}, {"click \"Win = Stay in Lobby\""}, false},
+        {"Freeplay clicked", {}, {"click Freeplay"}, true},
+        {"Training clicked", {}, {"click Training"}, true},
+        {"Workshop clicked", {}, {"click Workshop"}, true},
+        // the type already chosen, clicked again: written again, same values
+        {"active type clicked again", {"click Freeplay"}, {"click Freeplay"}, true},
+        {"list opened", {}, {"open Maps"}, true},
+        {"row picked", {}, {"pick Maps #5"}, true},
+        // the frame of the close draws the page with the list shut
+        {"list closed", {"open Maps"}, {"close", "frame 3"}, false},
+        {"typing", {}, {"type \"Training Map Code\" A1B2", "type \"Training Map Name\" Saves"}, false},
+        {"hovering", {}, {"hover Reque", "hover \"Add Training Map\""}, false},
+        // the button saves whether or not a pack was added
+        {"add with the name empty", {"type \"Training Map Code\" A1B2"}, {"click \"Add Training Map\""}, true},
+        {"frames alone", {}, {"frame 5"}, false},
+        {"variable set at the console", {}, {"console kestrune_enabled 1", "frame 2"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        p.load();
+        for (const std::string& line : row.before)
+            p.line(line);
+        p.forgetSettingsFile();
+        for (const std::string& line : row.action)
+            p.line(line);
+        EXPECT_EQ(p.settingsWritten(), row.saves);
+    }
+}
+
+TEST(SettingsPage, OpenListWritesTheFileEveryFrame)
+{
+    Page p;
+    p.load();
+    p.ui("open Maps");
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        p.forgetSettingsFile();
+        p.ui("frame");
+        EXPECT_TRUE(p.settingsWritten());
+    }
+    p.ui("close");
+    p.forgetSettingsFile();
+    p.ui("frame");
+    EXPECT_FALSE(p.settingsWritten());
+}
+
+TEST(SettingsPage, RequeReachesTheFileWithTheNextSave)
+{
+    Page p;
+    writeFile(kSettingsFileName, "1\n0 1 0\n7 1 4\n");
+    p.load();
+    p.ui("click \"Reque\"");  // off in the object only
+    p.ui("click Training");
+    EXPECT_EQ(readFile(kSettingsFileName), formatSettings({false, false, true, false, 7, 1, 4}));
+}
+
+//-----------------------------------------------------------------------------
+// The check box and the console variable
+//-----------------------------------------------------------------------------
+
+TEST(SettingsPage, BoxAndVariableFollowEachOther)
+{
+    Page p;
+    p.load();
+    p.h.console("kestrune_enabled 1");
+    p.ui("frame");
+    EXPECT_TRUE(p.h.kestrune->enabled);
+    // The box shows the variable: a click unticks it and sets the variable.
+    p.ui("click \"Enable Kestrune\"");
+    EXPECT_FALSE(p.h.kestrune->enabled);
+    p.h.take();
+    p.h.console("kestrune_enabled");
+    EXPECT_EQ(p.h.take(), std::vector<std::string>{"host: kestrune_enabled = 0"});
+    p.ui("click \"Enable Kestrune\"");
+    p.h.console("kestrune_enabled");
+    EXPECT_EQ(p.h.take(), std::vector<std::string>{"host: kestrune_enabled = 1"});
+}
+
+TEST(SettingsPage, WithoutTheVariableOnlyTheTitleShows)
+{
+    Page p;  // not loaded: the host knows no "kestrune_enabled"
+    EXPECT_EQ(p.driver.shownIn("Enable Kestrune"), std::nullopt);
+    std::string error;
+    EXPECT_FALSE(p.driver.run("click Freeplay", &error));
+    EXPECT_EQ(error, "no \"Freeplay\" on the page");
+    EXPECT_FALSE(p.settingsWritten());
+}
+
+//-----------------------------------------------------------------------------
+// Pickers
+//-----------------------------------------------------------------------------
+
+TEST(SettingsPage, PickersShowAsTheFlagsAndListsSay)
+{
+    struct Row {
+        const char* what;
+        const char* settings;  // null: no file
+        const char* packs;     // training_maps.txt, null: none
+        std::optional<std::string> maps, training;  // previews; nullopt: no picker
+    };
+    const Row rows[] = {
+        // first run: no type chosen, "Maps" on its first row
+        {"first run", nullptr, nullptr, "AquaDome", std::nullopt},
+        {"Freeplay row 11", "0\n1 0 0\n11 0 0\n", nullptr, "DFH Stadium", std::nullopt},
+        // an index outside its list shows an empty preview
+        {"freeplay index 74", "0\n1 0 0\n74 0 0\n", nullptr, "", std::nullopt},
+        {"freeplay index -1", "0\n1 0 0\n-1 0 0\n", nullptr, "", std::nullopt},
+        {"training index past the end", "0\n0 1 0\n0 2 0\n", "A,One\nB,Two\n", std::nullopt, ""},
+        // Training chosen with no packs: no picker at all
+        {"training, empty list", "0\n0 1 0\n0 0 0\n", nullptr, std::nullopt, std::nullopt},
+        {"training row 1", "0\n0 1 0\n0 1 0\n", "A,One\nB,Two\n", std::nullopt, "Two"},
+        // Freeplay and Training both on (hand-edited): only the training picker
+        {"freeplay and training", "0\n1 1 0\n0 0 0\n", "A,One\n", std::nullopt, "One"},
+        // Workshop on with no maps found: no picker, and no "Maps" either
+        {"workshop, empty list", "0\n0 0 1\n0 0 0\n", nullptr, std::nullopt, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        if (row.settings)
+            writeFile(kSettingsFileName, row.settings);
+        if (row.packs)
+            writeFile(kTrainingFileName, row.packs);
+        p.load();
+        EXPECT_EQ(p.driver.shownIn("Maps"), row.maps);
+        EXPECT_EQ(p.driver.shownIn("Training Packs"), row.training);
+        EXPECT_EQ(p.driver.shownIn("Workshop Maps"), std::nullopt);
+    }
+}
+
+TEST(SettingsPage, FirstPackAddedWhileTrainingIsChosen)
+{
+    Page p;
+    p.load();
+    p.ui("click Training");
+    EXPECT_EQ(p.driver.shownIn("Training Packs"), std::nullopt);
+    p.ui("type \"Training Map Code\" A1B2-C3D4");
+    p.ui("type \"Training Map Name\" Air dribbles");
+    p.ui("click \"Add Training Map\"");
+    EXPECT_EQ(p.driver.shownIn("Training Packs"), "Air dribbles");
+    EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_training A1B2-C3D4"});
+}
+
+TEST(SettingsPage, RowsShowTheirWholeLabelAndAClickSelectsThatRow)
+{
+    Page p;
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
+    writeFile(kTrainingFileName, "X1,x##y\nX2,x\nX3,x##y\nX4,a###b\nX5, lead\n");
+    p.load();
+    p.ui("open \"Training Packs\"");
+    EXPECT_EQ(p.driver.shownRows(), "x##y\nx\nx##y\na###b\n lead");
+    // The same label twice: each row is its own.
+    p.ui("pick \"Training Packs\" #2");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 2);
+    EXPECT_EQ(p.driver.shownIn("Training Packs"), "x");  // the preview stops at "##"
+    p.ui("pick \"Training Packs\" x");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
+    p.ui("pick \"Training Packs\" \" lead\"");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 4);
+    EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_training X5"});
+}
+
+TEST(SettingsPage, IndexOutsideItsListStaysUntilARowIsClicked)
+{
+    Page p;
+    writeFile(kSettingsFileName, "0\n1 0 0\n90 0 0\n");
+    p.load();
+    p.ui("open Maps");
+    p.ui("frame 3");
+    p.ui("close");
+    EXPECT_EQ(p.h.kestrune->freeplayIndex, 90);
+    EXPECT_EQ(matchEnd(p), std::vector<std::string>{});
+    // The list opened on its first row: the last one is scrolled to.
+    p.ui("pick Maps #73");
+    EXPECT_EQ(p.h.kestrune->freeplayIndex, 73);
+    EXPECT_EQ(p.driver.shownIn("Maps"), freeplayMaps[73].label);
+}
+
+//-----------------------------------------------------------------------------
+// Add form
+//-----------------------------------------------------------------------------
+
+TEST(SettingsPage, FieldsHoldTheirByteLimits)
+{
+    struct Row {
+        const char* what;
+        const char* field;
+        std::string typed, kept;
+    };
+    const std::string digits = "0123456789012345678901234567890123456789012345678901234567890123456789";
+    const Row rows[] = {
+        {"code, 40 bytes", "Training Map Code", digits.substr(0, 40), digits.substr(0, 31)},
+        {"code, 31 bytes", "Training Map Code", digits.substr(0, 31), digits.substr(0, 31)},
+        {"name, 70 bytes", "Training Map Name", digits, digits.substr(0, 63)},
+        // a two-byte character that does not fit whole is left out
+        {"name, 62 bytes and an e acute", "Training Map Name", digits.substr(0, 62) + "\xc3\xa9",
+         digits.substr(0, 62)},
+        {"name, 61 bytes and an e acute", "Training Map Name", digits.substr(0, 61) + "\xc3\xa9",
+         digits.substr(0, 61) + "\xc3\xa9"},
+        {"name with a comma and spaces", "Training Map Name", " Air, dribbles ", " Air, dribbles "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        p.load();
+        p.ui(std::string("type \"") + row.field + "\" " + row.typed);
+        const char* buffer = std::string(row.field) == "Training Map Code" ? newTrainingCode : newTrainingName;
+        EXPECT_EQ(std::string(buffer), row.kept);
+    }
+}
+
+TEST(SettingsPage, AddNeedsCodeAndName)
+{
+    Page p;
+    p.load();
+    p.ui("type \"Training Map Code\" A1B2");
+    p.ui("click \"Add Training Map\"");
+    EXPECT_TRUE(trainingMaps.empty());
+    EXPECT_FALSE(fs::exists(kTrainingFileName));
+    EXPECT_TRUE(p.settingsWritten());
+    EXPECT_EQ(p.driver.shownIn("Training Map Code"), "A1B2");  // still there to finish
+
+    p.ui("type \"Training Map Name\" Air dribbles, level 2");
+    p.ui("click \"Add Training Map\"");
+    ASSERT_EQ(trainingMaps.size(), 1u);
+    EXPECT_EQ(trainingMaps[0].loadArg, "A1B2");
+    EXPECT_EQ(trainingMaps[0].label, "Air dribbles, level 2");
+    EXPECT_EQ(readFile(kTrainingFileName), formatTrainingMaps(trainingMaps));
+    EXPECT_EQ(p.driver.shownIn("Training Map Code"), "");
+    EXPECT_EQ(p.driver.shownIn("Training Map Name"), "");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 0);  // an add selects nothing
+}
+
+TEST(SettingsPage, PackAddedWhenItsFileCannotBeWrittenStaysInTheList)
+{
+    Page p;
+    p.load();
+    fs::create_directory(kTrainingFileName);  // in the way of the file
+    p.ui("type \"Training Map Code\" A1B2");
+    p.ui("type \"Training Map Name\" Saves");
+    p.ui("click \"Add Training Map\"");
+    EXPECT_EQ(trainingMaps.size(), 1u);
+    EXPECT_EQ(newTrainingCode[0], '\0');
+    EXPECT_EQ(newTrainingName[0], '\0');
+    EXPECT_TRUE(fs::is_directory(kTrainingFileName));
+}
+
+//-----------------------------------------------------------------------------
+// Tooltips
+//-----------------------------------------------------------------------------
+
+TEST(SettingsPage, ThreeItemsHaveTooltips)
+{
+    struct Row {
+        const char* label;
+        const char* tooltip;  // null: none
+    };
+    const Row rows[] = {
+        {"Reque", "After loading a Freeplay/Training/Workshop map, you'll be queued back into the mode you were in before."},
+        {"Win = Stay in Lobby", "After winning a game, it keeps you in the lobby, allowing you to team up with you team mate"},
+        {"Add Training Map", "Adds a custom training map to the list."},
+        {"Enable Kestrune", nullptr},
+        {"Freeplay", nullptr},
+        {"Maps", nullptr},
+        {"Training Map Code", nullptr},
+    };
+    Page p;
+    p.load();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        p.ui(std::string("hover \"") + row.label + "\"");
+        const std::vector<std::string> want =
+            row.tooltip ? std::vector<std::string>{std::string("host: tooltip: ") + row.tooltip}
+                        : std::vector<std::string>{};
+        EXPECT_EQ(p.h.take(), want);
+    }
+}
+
+}  // namespace
