@@ -1,0 +1,186 @@
+// One headless Dear ImGui frame of the host's settings window, against
+// baselines measured in the same run:
+//   - the page drawn with every picker closed, against the same frame with
+//     the window empty;
+//   - the page with the "Maps" list open (74 rows, and the settings file
+//     written, as in every frame while a list is open), against the page
+//     with the list closed.
+// The settings file goes to a folder under the current directory, so the
+// open-list figure is that of the disk the program is started on. Each
+// benchmark runs several times, interleaved in random order; the ratios
+// printed after the table are of the medians of the wall-clock times.
+#include "host/sim.h"
+#include "plugin/Kestrune.h"
+#include "plugin/exports.h"
+
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The plugin loaded into a simulated host that prints nothing, on a headless
+// Dear ImGui context of the host's.
+struct Bench {
+    Bench() : host([](const std::string&) {})
+    {
+        plugin = *getPlugin();
+        kestrune = static_cast<Kestrune*>(plugin.get());
+        plugin->cvars = std::make_shared<CVarManagerWrapper>(&host, 1);
+        plugin->game = std::make_shared<GameWrapper>(&host, 1);
+        plugin->onLoad();
+        host.execute("kestrune_enabled 1", false);
+        kestrune->loadFreeplay = true;
+
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280.0f, 720.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        kestrune->attachImGuiContext(reinterpret_cast<std::uintptr_t>(context));
+    }
+    ~Bench()
+    {
+        ImGui::DestroyContext(context);
+        host.dropOwner(1);
+        plugin.reset();
+        deleteMe();
+    }
+
+    // `openMaps` opens the "Maps" list in this frame; it then stays open.
+    void frame(bool page, bool openMaps = false)
+    {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(12.0f, 12.0f), ImGuiCond_Always);
+        ImGui::SetNextWindowSize(ImVec2(520.0f, 696.0f), ImGuiCond_Always);
+        ImGui::Begin("Kestrune###settings", nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove);
+        if (openMaps)
+            ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, ImGui::GetID("Maps")));
+        if (page)
+            kestrune->drawSettingsPage();
+        ImGui::End();
+        ImGui::Render();
+    }
+
+    void closeLists()
+    {
+        ImGui::ClosePopupsOverWindow(nullptr, false);
+        frame(true);
+    }
+
+    sim::Host host;
+    std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> plugin;
+    Kestrune* kestrune = nullptr;
+    ImGuiContext* context = nullptr;
+};
+
+Bench* g_bench = nullptr;
+
+void FrameEmptyWindow(benchmark::State& state)
+{
+    g_bench->closeLists();
+    for (auto _ : state)
+        g_bench->frame(false);
+}
+BENCHMARK(FrameEmptyWindow)->UseRealTime();
+
+void FramePageClosed(benchmark::State& state)
+{
+    g_bench->closeLists();
+    for (auto _ : state)
+        g_bench->frame(true);
+}
+BENCHMARK(FramePageClosed)->UseRealTime();
+
+void FramePageMapsOpen(benchmark::State& state)
+{
+    g_bench->closeLists();
+    g_bench->frame(true, true);
+    g_bench->frame(true);
+    if (GImGui->OpenPopupStack.Size != 1)
+        state.SkipWithError("the Maps list did not open");
+    for (auto _ : state)
+        g_bench->frame(true);
+    g_bench->closeLists();
+}
+BENCHMARK(FramePageMapsOpen)->UseRealTime();
+
+// The console table as usual, keeping each benchmark's time per iteration:
+// the median when there are repetitions, else the one run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations <= 0)
+                continue;
+            const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Iteration && !seconds.count(run.run_name.function_name))
+                seconds[run.run_name.function_name] = perIteration;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = perIteration;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatio(const char* what, const std::string& measured, const std::string& baseline) const
+    {
+        const auto& times = medians.empty() ? seconds : medians;
+        const auto m = times.find(measured), b = times.find(baseline);
+        if (m == times.end() || b == times.end() || b->second <= 0)
+            return;
+        std::printf("%s: %.2f (%s / %s)\n", what, m->second / b->second, measured.c_str(), baseline.c_str());
+    }
+
+    std::map<std::string, double> seconds, medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Defaults first, so that the same flags given on the command line win.
+    std::vector<char*> args{argv[0]};
+    std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                              "--benchmark_report_aggregates_only=true"};
+    for (std::string& flag : defaults)
+        args.push_back(flag.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+
+    // The plugin keeps its files in the working directory: a folder of our own.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::absolute("settings_page_bench.tmp");
+    const fs::path previous = fs::current_path();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    {
+        Bench bench;
+        g_bench = &bench;
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        std::printf("\n");
+        reporter.printRatio("page drawn, pickers closed / empty window", "FramePageClosed", "FrameEmptyWindow");
+        reporter.printRatio("\"Maps\" list open, with its save / page closed", "FramePageMapsOpen", "FramePageClosed");
+        g_bench = nullptr;
+    }
+    benchmark::Shutdown();
+    fs::current_path(previous);
+    fs::remove_all(folder);
+    return 0;
+}
