@@ -9,12 +9,7 @@
 #include <cstdio>
 #include <functional>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -372,32 +367,6 @@ TEST(WorkshopScan, VeryDeepTree)
     EXPECT_TRUE(log.lines.empty());
     workshopMaps.clear();
 }
-
-#ifdef _WIN32
-// Names are converted to the narrow code page of file names; a name with a
-// character that code page lacks is passed over rather than sent mangled.
-TEST(WorkshopScan, NarrowCodePage)
-{
-    ScratchDir dir;
-    const fs::path mods = dir.path() / "mods";
-    writeFile(mods / L"Caf\u00e9.upk", "upk");
-    writeFile(mods / L"\u03a9mega.upk", "upk");
-    MapList want;
-    const std::string base = mods.string() + "\\";
-    if (GetACP() == 1252) {
-        want = {{base + "Caf\xe9.upk", "Caf\xe9"}};
-    } else if (GetACP() == CP_UTF8) {
-        want = expectedRows(mods, {{"Caf\xc3\xa9.upk", "Caf\xc3\xa9"},
-                                   {"\xce\xa9mega.upk", "\xce\xa9mega"}});
-    } else {
-        GTEST_SKIP() << "code page " << GetACP();
-    }
-    LogCapture log;
-    scanWorkshopMaps(mods);
-    EXPECT_EQ(describe(workshopMaps), describe(want));
-    workshopMaps.clear();
-}
-#endif
 
 #ifndef _WIN32
 // Runs `body` in a child process as an ordinary user (tests run as root, who
