@@ -92,9 +92,9 @@ bool replaceFileText(const std::filesystem::path& file, std::string_view text)
 // Reading
 //-----------------------------------------------------------------------------
 
-bool readFileBytes(const std::filesystem::path& file, std::string& text)
+bool readFileBytes(const std::filesystem::path& file, std::string& bytes)
 {
-    text.clear();
+    bytes.clear();
     std::ifstream in(file, std::ios::in | std::ios::binary);
     if (!in.is_open())
         return false;
@@ -108,13 +108,13 @@ bool readFileBytes(const std::filesystem::path& file, std::string& text)
     std::size_t step = (!ec && size < kLargestFirstRead) ? static_cast<std::size_t>(size) + 1 : kStep;
     std::size_t used = 0;
     for (;;) {
-        text.resize(used + step);
-        in.read(text.data() + used, static_cast<std::streamsize>(step));
+        bytes.resize(used + step);
+        in.read(bytes.data() + used, static_cast<std::streamsize>(step));
         used += static_cast<std::size_t>(in.gcount());
         if (!in)
             break;
         step = kStep;
     }
-    text.resize(used);
+    bytes.resize(used);
     return true;
 }
