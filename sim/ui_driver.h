@@ -14,7 +14,11 @@
 //   ui hover LABEL          hover LABEL; "tooltip: TEXT" when one shows
 //
 // LABEL and ROW may be in double quotes; ROW may be #N, the row at position N
-// from 0. Every line draws at least one frame, a wrong one too.
+// from 0 ("#N" in quotes is a text). A row is matched by what it shows, so
+// spaces at the end of a label do not count. Where a text repeats, the first
+// match counts. Before acting on an item of the page, an open picker is
+// closed (Escape), as a click elsewhere would. Every line draws at least one
+// frame, a wrong one too.
 #pragma once
 
 #include "host/plugin.h"
