@@ -18,9 +18,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DKESTRUNE_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 
+# A prefix made by another Wine release is brought up to date here, where
+# Wine's one-off messages do no harm, rather than in the first test's output.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "test-windows: making the Wine prefix $WINEPREFIX"
   wineboot -i
+else
+  wineboot
 fi
 # The tests start many short Wine processes; the one wineserver stays up
 # between them by itself, and is waited for at the end so that nothing of
