@@ -42,7 +42,7 @@ constexpr const char* kUsage =
     "  SCRIPT         host console lines, one per line (default: standard input)\n";
 constexpr const char* kGuiUsage =
     "  --gui          after the script, show the settings page in a window\n"
-    "  --frames N     close the window after N frames\n"
+    "  --frames N     show the window for N frames, then close it (implies --gui)\n"
     "  --screenshot FILE  with --frames: save the last frame as a PNG (implies --gui)\n";
 
 struct Options {
@@ -75,6 +75,7 @@ std::optional<Options> parseArguments(int argc, char** argv)
         } else if (arg == "--frames" && guiAvailable()) {
             const char* v = value();
             const std::string_view text = v ? v : "";
+            options.gui = true;
             int& n = options.window.frames;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
             if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 1)
