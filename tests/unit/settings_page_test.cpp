@@ -11,12 +11,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 using testing_support::PluginHarness;
-using testing_support::readFile;
 using testing_support::ScratchDir;
 using testing_support::writeFile;
 
@@ -54,6 +55,13 @@ struct Page {
     }
     bool settingsWritten() const { return fs::exists(kSettingsFileName); }
     void forgetSettingsFile() { fs::remove(kSettingsFileName); }
+    // A file's text as a text-mode stream gives it back, CR LF read as a line
+    // feed on Windows, to compare with the writers' own text.
+    static std::string readText(const fs::path& file)
+    {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     ScratchDir dir;
     PluginHarness h;
@@ -142,7 +150,7 @@ TEST(SettingsPage, RequeReachesTheFileWithTheNextSave)
     p.load();
     p.ui("click \"Reque\"");  // off in the object only
     p.ui("click Training");
-    EXPECT_EQ(readFile(kSettingsFileName), formatSettings({false, false, true, false, 7, 1, 4}));
+    EXPECT_EQ(Page::readText(kSettingsFileName), formatSettings({false, false, true, false, 7, 1, 4}));
 }
 
 //-----------------------------------------------------------------------------
@@ -316,7 +324,7 @@ TEST(SettingsPage, AddNeedsCodeAndName)
     ASSERT_EQ(trainingMaps.size(), 1u);
     EXPECT_EQ(trainingMaps[0].loadArg, "A1B2");
     EXPECT_EQ(trainingMaps[0].label, "Air dribbles, level 2");
-    EXPECT_EQ(readFile(kTrainingFileName), formatTrainingMaps(trainingMaps));
+    EXPECT_EQ(Page::readText(kTrainingFileName), formatTrainingMaps(trainingMaps));
     EXPECT_EQ(p.driver.shownIn("Training Map Code"), "");
     EXPECT_EQ(p.driver.shownIn("Training Map Name"), "");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 0);  // an add selects nothing
