@@ -298,14 +298,16 @@ TEST(WorkshopScan, DefaultFolderIsUnderTheWorkingDirectory)
 // Trees the table cannot hold
 //-----------------------------------------------------------------------------
 
-// A chain of folders named "d", made and removed level by level from inside,
-// since its full path is too long for the file system to take in one go.
+// A chain of folders named "d" below `top`, made and removed level by level
+// from inside, since its full path is too long for the file system to take in
+// one go. The whole of `top` goes with it.
 class DeepChain {
 public:
     DeepChain(const fs::path& top, int levels, const std::function<void(int)>& atLevel)
         : top_(top), levels_(levels)
     {
         const fs::path previous = fs::current_path();
+        fs::create_directories(top_);
         fs::current_path(top_);
         for (int level = 1; level <= levels_; ++level) {
             fs::create_directory("d");
@@ -326,6 +328,7 @@ public:
             fs::current_path("..", ec);
         }
         fs::current_path(previous, ec);
+        fs::remove_all(top_, ec);
     }
 
 private:
@@ -340,15 +343,22 @@ TEST(WorkshopScan, VeryDeepTree)
 #ifdef _WIN32
     constexpr int kLevels = 90, kMiddle = 50;  // the working directory stops at MAX_PATH
 #else
-    constexpr int kLevels = 3000, kMiddle = 500;
+    constexpr int kLevels = 2100, kMiddle = 500;  // past PATH_MAX (4096) with any scratch path
 #endif
     ScratchDir dir;
-    const fs::path mods = dir.path() / "mods";
-    writeFile(mods / "Top.upk", "upk");
+    fs::path mods = dir.path() / "mods";
+#ifndef _WIN32
+    // Each folder removed costs about a millisecond on a journalled disk;
+    // memory-backed storage, where there is some, keeps the test quick.
+    if (std::error_code ec; fs::is_directory("/dev/shm", ec))
+        mods = "/dev/shm/kestrune-deep-" + std::to_string(getpid());
+#endif
     const DeepChain chain(mods, kLevels, [&](int level) {
         if (level == kMiddle || level == kLevels)
             writeFile("Arena.upk", "upk");
     });
+
+    writeFile(mods / "Top.upk", "upk");
 
     LogCapture log;
     seedStaleRow();
