@@ -10,7 +10,6 @@
 #include <functional>
 
 #ifndef _WIN32
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -106,7 +105,7 @@ MapList expectedRows(const fs::path& folder, std::vector<Row> want)
 
 void seedStaleRow() { workshopMaps = {{"stale", "stale"}}; }
 
-// The scan's rows and log lines, for comparing in one go.
+// Rows as "loadArg | label" lines, so that a failure shows them whole.
 std::vector<std::string> describe(const MapList& rows)
 {
     std::vector<std::string> out;
@@ -194,7 +193,8 @@ const Case kCases[] = {
          return true;
      },
      {{"A/Arena.upk", "Arena"}, {"B/Arena.upk", "Arena"}, {"Arena.upk", "Arena"}}},
-    // the listing order, with every folder's contents before its next sibling
+    // the order is the listing's, every folder's contents before its next sibling
+    // (the rows are listed here in any order; expectedRows puts them in walk order)
     {"a bushy tree",
      [](const Tree& t) {
          for (const char* f : {"a", "b", "c", "d"}) {
