@@ -43,7 +43,7 @@ constexpr const char* kUsage =
 constexpr const char* kGuiUsage =
     "  --gui          after the script, show the settings page in a window\n"
     "  --frames N     show the window for N frames, then close it (implies --gui)\n"
-    "  --screenshot FILE  with --frames: save the last frame as a PNG (implies --gui)\n";
+    "  --screenshot FILE  save the last frame (the 3rd unless --frames) as a PNG (implies --gui)\n";
 
 struct Options {
     std::string plugin;
