@@ -5,7 +5,8 @@
 // the program, as a user's own walk from a script would.
 // The trees live in a folder under the current directory, so the figures are
 // those of the disk the program is started on, with its caches warm. After
-// the usual table the program prints one ratio per tree size.
+// the usual table the program prints one ratio per tree size; on a busy
+// machine, --benchmark_repetitions=5 steadies them (medians are compared).
 #include "maps/map_choice.h"
 #include "maps/workshop_scan.h"
 
@@ -85,15 +86,20 @@ void Find(benchmark::State& state)
 }
 BENCHMARK(Find)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The console table as usual, keeping each benchmark's time per iteration.
+// The console table as usual, keeping each benchmark's time per iteration:
+// with --benchmark_repetitions, the median of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
+                continue;
+            // The median comes after the repetitions and takes their place.
+            seconds[run.run_name.str()] =
+                run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
