@@ -81,6 +81,7 @@ std::size_t mapStemLength(std::basic_string_view<Char> name)
 //   listFolder(path, out)   the folder's entries in listing order ("." and ".." left out)
 //   isRealFolder(entry)     a folder to walk into: not one reached through a link
 //   mapRow(entry, row)      fills `row` when the entry is a map file
+//   rootPath(folder)        the mods folder's path in the form listFolder takes
 //   entryPath(entry)        the path to list when the entry is walked into
 // The walk below is the same on every platform.
 
