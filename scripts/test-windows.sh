@@ -28,8 +28,9 @@ else
 fi
 # The tests start many short Wine processes; the one wineserver stays up
 # between them by itself, and is waited for at the end so that nothing of
-# Wine outlives the run.
+# Wine outlives the run. Whatever a timed-out test left running in this
+# prefix is stopped with it.
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
-wineserver -w || true
+timeout 60 wineserver -w || wineserver -k || true
 exit "$status"
