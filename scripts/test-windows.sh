@@ -2,7 +2,7 @@
 # The Windows build and its tests: cross-builds everything with MinGW-w64 into
 # build-win/ (Kestrune.dll, hostsdk.dll, kestrune-host.exe, the test programs)
 # and runs the tests under Wine, in a Wine prefix of the build's own,
-# build-win/wineprefix, made by wineboot on the first run.
+# build-win/wineprefix, which the first test (wine_prefix) makes or updates.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -18,14 +18,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DKESTRUNE_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# A prefix made by another Wine release is brought up to date here, where
-# Wine's one-off messages do no harm, rather than in the first test's output.
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "test-windows: making the Wine prefix $WINEPREFIX"
-  wineboot -i
-else
-  wineboot
-fi
 # The tests start many short Wine processes; the one wineserver stays up
 # between them by itself, and is waited for at the end so that nothing of
 # Wine outlives the run. Whatever a timed-out test left running in this
