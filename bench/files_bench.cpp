@@ -13,6 +13,8 @@
 #include "maps/settings_file.h"
 #include "maps/training_file.h"
 
+#include "bench/ratio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -73,51 +75,13 @@ void ReadTrainingFileWhole(benchmark::State& state)
 }
 BENCHMARK(ReadTrainingFileWhole)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The console table as usual, keeping each benchmark's time per iteration:
-// the median when there are repetitions, else the one run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations <= 0)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration && !seconds.count(run.run_name.function_name))
-                seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            if (median)
-                medians[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const char* what, const std::string& measured, const std::string& baseline) const
-    {
-        const auto& times = medians.empty() ? seconds : medians;
-        const auto m = times.find(measured), b = times.find(baseline);
-        if (m == times.end() || b == times.end() || b->second <= 0)
-            return;
-        std::printf("%s: %.2f (%s / %s)\n", what, m->second / b->second, measured.c_str(),
-                    baseline.c_str());
-    }
-
-    std::map<std::string, double> seconds, medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // Defaults first, so that the same flags given on the command line win.
-    std::vector<char*> args{argv[0]};
-    std::string defaults[] = {"--benchmark_repetitions=10", "--benchmark_enable_random_interleaving=true",
-                              "--benchmark_report_aggregates_only=true"};
-    for (std::string& flag : defaults)
-        args.push_back(flag.data());
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!initializeBenchmarks(argc, argv, {"--benchmark_repetitions=10",
+                                           "--benchmark_enable_random_interleaving=true",
+                                           "--benchmark_report_aggregates_only=true"}))
         return 1;
 
     g_folder = std::filesystem::absolute("files-bench-work");
@@ -133,10 +97,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    reporter.printRatio("saveSettings, safe write against a truncating write", "SaveSettingsSafe",
-                        "SaveSettingsTruncating");
+    reporter.printRatio("saveSettings, safe write against a truncating write", "SaveSettingsSafe/real_time",
+                        "SaveSettingsTruncating/real_time");
     reporter.printRatio("loadTrainingMaps, 100,000 lines, against reading the file whole",
-                        "LoadTrainingMaps", "ReadTrainingFileWhole");
+                        "LoadTrainingMaps/real_time", "ReadTrainingFileWhole/real_time");
     std::filesystem::remove_all(g_folder);
     return 0;
 }

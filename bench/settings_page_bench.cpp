@@ -13,6 +13,8 @@
 #include "plugin/Kestrune.h"
 #include "plugin/exports.h"
 
+#include "bench/ratio.h"
+
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -116,50 +118,13 @@ void FramePageMapsOpen(benchmark::State& state)
 }
 BENCHMARK(FramePageMapsOpen)->UseRealTime();
 
-// The console table as usual, keeping each benchmark's time per iteration:
-// the median when there are repetitions, else the one run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations <= 0)
-                continue;
-            const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-            if (run.run_type == Run::RT_Iteration && !seconds.count(run.run_name.function_name))
-                seconds[run.run_name.function_name] = perIteration;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = perIteration;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const char* what, const std::string& measured, const std::string& baseline) const
-    {
-        const auto& times = medians.empty() ? seconds : medians;
-        const auto m = times.find(measured), b = times.find(baseline);
-        if (m == times.end() || b == times.end() || b->second <= 0)
-            return;
-        std::printf("%s: %.2f (%s / %s)\n", what, m->second / b->second, measured.c_str(), baseline.c_str());
-    }
-
-    std::map<std::string, double> seconds, medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // Defaults first, so that the same flags given on the command line win.
-    std::vector<char*> args{argv[0]};
-    std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
-                              "--benchmark_report_aggregates_only=true"};
-    for (std::string& flag : defaults)
-        args.push_back(flag.data());
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!initializeBenchmarks(argc, argv, {"--benchmark_repetitions=5",
+                                           "--benchmark_enable_random_interleaving=true",
+                                           "--benchmark_report_aggregates_only=true"}))
         return 1;
 
     // The plugin keeps its files in the working directory: a folder of our own.
@@ -175,8 +140,8 @@ int main(int argc, char** argv)
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         std::printf("\n");
-        reporter.printRatio("page drawn, pickers closed / empty window", "FramePageClosed", "FrameEmptyWindow");
-        reporter.printRatio("\"Maps\" list open, with its save / page closed", "FramePageMapsOpen", "FramePageClosed");
+        reporter.printRatio("page drawn, pickers closed / empty window", "FramePageClosed/real_time", "FrameEmptyWindow/real_time");
+        reporter.printRatio("\"Maps\" list open, with its save / page closed", "FramePageMapsOpen/real_time", "FramePageClosed/real_time");
         g_bench = nullptr;
     }
     benchmark::Shutdown();

@@ -10,6 +10,8 @@
 #include "maps/map_choice.h"
 #include "maps/workshop_scan.h"
 
+#include "bench/ratio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -86,41 +88,11 @@ void Find(benchmark::State& state)
 }
 BENCHMARK(Find)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The console table as usual, keeping each benchmark's time per iteration:
-// with --benchmark_repetitions, the median of the repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median))
-                continue;
-            // The median comes after the repetitions and takes their place.
-            seconds[run.run_name.str()] =
-                run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const char* what, const std::string& measured, const std::string& baseline) const
-    {
-        const auto m = seconds.find(measured), b = seconds.find(baseline);
-        if (m == seconds.end() || b == seconds.end() || b->second <= 0)
-            return;
-        std::printf("%s: %.2f (%s / %s)\n", what, m->second / b->second, measured.c_str(),
-                    baseline.c_str());
-    }
-
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!initializeBenchmarks(argc, argv, {}))
         return 1;
 
     g_work = fs::absolute("workshop-bench-work");

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "host/sim.h"
+#include "maps/map_choice.h"
 #include "plugin/Kestrune.h"
 #include "plugin/exports.h"
+#include "plugin/log.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,22 @@ inline void writeFile(const std::filesystem::path& file, const std::string& byte
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
+// Text as a text-mode stream stores it on this platform: CR LF on Windows.
+inline std::string onDisk(const std::string& text)
+{
+#if defined(_WIN32)
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+#else
+    return text;
+#endif
+}
+
 inline std::string readFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -60,6 +78,25 @@ inline std::string readFile(const std::filesystem::path& file)
     out << in.rdbuf();
     return out.str();
 }
+
+// Sends the module's log lines to a host of our own for the test's duration,
+// for code that logs without a plugin object (the folder scan).
+class LogCapture {
+public:
+    LogCapture() : host([this](const std::string& line) { lines.push_back(line); })
+    {
+        moduleCvars = std::make_shared<CVarManagerWrapper>(&host, kOwner);
+    }
+    ~LogCapture()
+    {
+        moduleCvars.reset();
+        host.dropOwner(kOwner);
+        workshopMaps.clear();
+    }
+    static constexpr int kOwner = 7;
+    std::vector<std::string> lines;
+    sim::Host host;
+};
 
 // A simulated host with the plugin object created through the module's own
 // entry point, its handles filled the way the host fills them.

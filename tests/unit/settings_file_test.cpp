@@ -12,23 +12,9 @@ using testing_support::readFile;
 using testing_support::ScratchDir;
 using testing_support::writeFile;
 
-namespace {
+using testing_support::onDisk;
 
-// Text as a text-mode stream stores it on this platform.
-std::string onDisk(const std::string& text)
-{
-#if defined(_WIN32)
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-#else
-    return text;
-#endif
-}
+namespace {
 
 // The fields of the plugin object that the settings file can touch.
 struct Fields {

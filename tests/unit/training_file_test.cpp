@@ -13,6 +13,8 @@ using testing_support::readFile;
 using testing_support::ScratchDir;
 using testing_support::writeFile;
 
+using testing_support::onDisk;
+
 namespace {
 
 // Rows as (code, name) pairs, which GoogleTest compares and prints.
@@ -24,22 +26,6 @@ Rows rowsOf(const MapList& list)
     for (const MapChoice& row : list)
         rows.emplace_back(row.loadArg, row.label);
     return rows;
-}
-
-// Text as a text-mode stream stores it on this platform.
-std::string onDisk(const std::string& text)
-{
-#if defined(_WIN32)
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-#else
-    return text;
-#endif
 }
 
 using namespace std::string_literals;

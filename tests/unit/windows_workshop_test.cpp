@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+using testing_support::LogCapture;
 using testing_support::ScratchDir;
 
 namespace fs = std::filesystem;
@@ -25,24 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMods = "C:\\Program Files\\Epic Games\\rocketleague\\TAGame\\CookedPCConsole\\mods";
-
-// Log lines of the scan go to a host of our own for the test's duration.
-class LogCapture {
-public:
-    LogCapture() : host([this](const std::string& line) { lines.push_back(line); })
-    {
-        moduleCvars = std::make_shared<CVarManagerWrapper>(&host, kOwner);
-    }
-    ~LogCapture()
-    {
-        moduleCvars.reset();
-        host.dropOwner(kOwner);
-        workshopMaps.clear();
-    }
-    static constexpr int kOwner = 9;
-    std::vector<std::string> lines;
-    sim::Host host;
-};
 
 // Made through the wide API, so that any name can be written.
 void touch(const fs::path& file)

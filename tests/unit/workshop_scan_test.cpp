@@ -14,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+using testing_support::LogCapture;
 using testing_support::ScratchDir;
 using testing_support::writeFile;
 
@@ -22,23 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kNotFound = "log: Mods folder not found";
-
-// Sends the module's log lines to a host of our own for the test's duration.
-class LogCapture {
-public:
-    LogCapture() : host([this](const std::string& line) { lines.push_back(line); })
-    {
-        moduleCvars = std::make_shared<CVarManagerWrapper>(&host, kOwner);
-    }
-    ~LogCapture()
-    {
-        moduleCvars.reset();
-        host.dropOwner(kOwner);
-    }
-    static constexpr int kOwner = 7;
-    std::vector<std::string> lines;
-    sim::Host host;
-};
 
 // Paths in the tables are relative to the scratch directory and use '/'.
 struct Tree {
