@@ -249,6 +249,18 @@ struct Driver {
         *error = "no \"" + label + "\" on the page";
         return false;
     }
+
+    // Finds the page item LABEL and clicks it with the mouse.
+    bool clickPageItem(const std::string& label, ImGuiID* id, std::string* error)
+    {
+        ImRect rect;
+        if (!findPageItem(label, id, &rect, error))
+            return false;
+        if (click(rect, *id))
+            return true;
+        *error = "\"" + label + "\" cannot be reached with the mouse";
+        return false;
+    }
 };
 
 //-----------------------------------------------------------------------------
@@ -406,13 +418,8 @@ bool openPicker(Driver& d, const std::string& label, std::string* error)
     if (ImGui::IsPopupOpen(popupId, ImGuiPopupFlags_None))
         return true;
     ImGuiID id = 0;
-    ImRect rect;
-    if (!d.findPageItem(label, &id, &rect, error))
+    if (!d.clickPageItem(label, &id, error))
         return false;
-    if (!d.click(rect, id)) {
-        *error = "\"" + label + "\" cannot be reached with the mouse";
-        return false;
-    }
     if (!ImGui::IsPopupOpen(popupId, ImGuiPopupFlags_None)) {
         *error = "\"" + label + "\" is not a picker";
         return false;
@@ -545,15 +552,11 @@ bool UiDriver::run(const std::string& args, std::string* error)
             return true;
         }
         ImGuiID id = 0;
+        if (verb == "click")
+            return d.clickPageItem(label, &id, error);
         ImRect rect;
         if (!d.findPageItem(label, &id, &rect, error))
             return false;
-        if (verb == "click") {
-            if (d.click(rect, id))
-                return true;
-            *error = "\"" + label + "\" cannot be reached with the mouse";
-            return false;
-        }
         // A tooltip shows from the second frame under the pointer: the first
         // one only measures it.
         d.moveMouse(rect.GetCenter());
@@ -570,13 +573,8 @@ bool UiDriver::run(const std::string& args, std::string* error)
             return usage("type LABEL TEXT");
         const std::string text(rest.empty() ? std::string_view() : rest.substr(1));
         ImGuiID id = 0;
-        ImRect rect;
-        if (!d.findPageItem(label, &id, &rect, error))
+        if (!d.clickPageItem(label, &id, error))
             return false;
-        if (!d.click(rect, id)) {
-            *error = "\"" + label + "\" cannot be reached with the mouse";
-            return false;
-        }
         if (GImGui->ActiveId != id) {
             *error = "\"" + label + "\" is not a text field";
             return false;
