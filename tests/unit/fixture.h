@@ -116,6 +116,9 @@ public:
     }
     ~PluginHarness()
     {
+        // The module's log handle must not outlive this test's host.
+        if (moduleCvars == plugin->cvars)
+            moduleCvars.reset();
         host.dropOwner(kOwner);
         plugin.reset();
         deleteMe();
