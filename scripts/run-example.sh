@@ -9,7 +9,6 @@ cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j "$(nproc)" >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r examples/evening-home/. "$work/" 2>/dev/null || true
-exec_status=0
-./build/kestrune-host --dir "$work" examples/evening.script || exec_status=$?
-exit "$exec_status"
+# The host's working directory: a copy of the example's, with a mods folder.
+cp -r examples/evening/home/. "$work/"
+./build/kestrune-host --dir "$work" examples/evening/script
