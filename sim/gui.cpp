@@ -15,6 +15,11 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#if KESTRUNE_GL3W
+// The 1.7x backend reaches OpenGL through gl3w, which the program starts.
+extern "C" int gl3wInit(void);
+#endif
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -164,6 +169,15 @@ bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
         return false;
     }
     SDL_GL_MakeCurrent(window, gl);
+#if KESTRUNE_GL3W
+    if (gl3wInit() != 0) {
+        *error = "cannot load OpenGL 3";
+        SDL_GL_DeleteContext(gl);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return false;
+    }
+#endif
     SDL_GL_SetSwapInterval(options.screenshot.empty() ? 1 : 0);
 
     ui.context();  // current from here on
@@ -181,7 +195,11 @@ bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
                 running = false;
         }
         ImGui_ImplOpenGL3_NewFrame();
+#if IMGUI_VERSION_NUM < 18400
+        ImGui_ImplSDL2_NewFrame(window);  // 1.84 dropped the argument
+#else
         ImGui_ImplSDL2_NewFrame();
+#endif
         ImGui::NewFrame();
         ui.drawSettingsWindow();
         drawGamePane(panes);

@@ -21,6 +21,7 @@
 //     font's atlas coordinates. This is what the user sees, so a row is found
 //     by the text it shows and a tooltip is printed as it reads.
 #include "sim/ui_driver.h"
+#include "sim/imgui_compat.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -138,7 +139,7 @@ ImGuiID pageItemId(const ImGuiWindow* window, const std::string& label)
 }
 
 // Dear ImGui's id for the list of the combo `comboId`.
-ImGuiID comboPopupId(ImGuiID comboId) { return ImHashStr("##ComboPopup", 0, comboId); }
+ImGuiID comboPopupId(ImGuiID comboId) { return imgui_compat::comboPopupId(comboId); }
 
 void setKey(ImGuiKey key, bool down)
 {
@@ -286,7 +287,7 @@ std::vector<ShownGlyph> glyphsIn(const ImDrawList& list, const ImRect& area)
     const float scale = fontScale();
     std::map<std::pair<float, float>, const ImFontGlyph*> byCorner;
     for (const ImFontGlyph& glyph : font->Glyphs)
-        if (glyph.Visible)
+        if (imgui_compat::glyphVisible(glyph))
             byCorner.emplace(std::make_pair(glyph.U0, glyph.V0), &glyph);
 
     std::vector<ShownGlyph> out;
@@ -371,7 +372,7 @@ std::string shownForm(const std::string& text)
         const ImFontGlyph* glyph = font->FindGlyph(static_cast<ImWchar>(c));
         if (!glyph)
             continue;
-        if (glyph->Visible)
+        if (imgui_compat::glyphVisible(*glyph))
             appendUtf8(out, static_cast<ImWchar>(glyph->Codepoint));
         else
             out.append(static_cast<std::size_t>(std::max(0L, std::lround(glyph->AdvanceX / space))), ' ');
@@ -446,8 +447,9 @@ bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std:
             break;
         const ImRect rect = ImGui::WindowRectRelToAbs(list, list->NavRectRel[ImGuiNavLayer_Main]);
         // The list wraps around at its end: a row above the last one seen
-        // means every row has been seen.
-        const float top = list->NavRectRel[ImGuiNavLayer_Main].Min.y;
+        // means every row has been seen. Measured down the list's contents,
+        // which scroll under the window (where 1.7x measures the row from).
+        const float top = rect.Min.y - list->Pos.y + list->Scroll.y;
         if (top <= lastTop)
             break;
         lastTop = top;
