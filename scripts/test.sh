@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole test suite, from a fresh clone: installs what is missing, builds
 # and runs the tests, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the fuzzers for a bounded time, and the Windows
-# build under Wine.
+# UndefinedBehaviorSanitizer, the suite once more built as the host builds
+# Dear ImGui (when its tree is at hand), the fuzzers for a bounded time, and
+# the Windows build under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -26,6 +27,20 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_BENCH=OFF 
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# The host's own Dear ImGui (a 1.7x tree), configured as the host builds it.
+host_imgui=${KESTRUNE_HOST_IMGUI_DIR:-$root/../shared/deps/imgui-1.75}
+if [ -f "$host_imgui/imgui.cpp" ]; then
+  step "built as the host: Dear ImGui from $host_imgui, host colour table (build-host/)"
+  started=$SECONDS
+  cmake -S . -B build-host -G Ninja -DKESTRUNE_BENCH=OFF \
+    -DKESTRUNE_IMGUI_DIR="$(cd "$host_imgui" && pwd)" -DKESTRUNE_IMGUI_HOST_COLOURS=ON >/dev/null
+  cmake --build build-host -j "$jobs"
+  ctest --test-dir build-host --output-on-failure -j "$jobs"
+  echo "built as the host: $((SECONDS - started)) s"
+else
+  step "built as the host: SKIPPED, no Dear ImGui tree at $host_imgui (set KESTRUNE_HOST_IMGUI_DIR)"
+fi
 
 for extra in fuzz test-windows; do
   if [ -x "$root/scripts/$extra.sh" ]; then
