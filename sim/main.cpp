@@ -100,6 +100,15 @@ Arguments parseArguments(const std::vector<std::string>& args)
         out.error = std::move(error);
         return out;
     };
+    // Asked for help, the user gets it, whatever else the line holds.
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            break;
+        if (arg == "-h" || arg == "--help") {
+            out.what = Arguments::Help;
+            return out;
+        }
+    }
     bool optionsEnd = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
@@ -122,7 +131,7 @@ Arguments parseArguments(const std::vector<std::string>& args)
             continue;
         }
         const bool takesValue = arg == "--plugin" || arg == "--dir" || arg == "--frames" || arg == "--screenshot";
-        const bool flag = arg == "--gui" || arg == "--echo" || arg == "--help" || arg == "-h" || arg == "--version";
+        const bool flag = arg == "--gui" || arg == "--echo" || arg == "--version";
         if (!takesValue && !flag)
             return wrong("unknown option " + arg);
         if (flag && value)
@@ -139,9 +148,7 @@ Arguments parseArguments(const std::vector<std::string>& args)
         if (window && !guiAvailable())
             return wrong(arg + ": this host was built without a window");
 
-        if (arg == "-h" || arg == "--help")
-            out.what = Arguments::Help;
-        else if (arg == "--version" && out.what != Arguments::Help)
+        if (arg == "--version")
             out.what = Arguments::Version;
         else if (arg == "--plugin")
             o.plugin = *value;
