@@ -284,9 +284,9 @@ public:
     // Runs one line and reports it on stderr when it is wrong. False then.
     bool runReported(const std::string& line)
     {
-        // Blank lines cause nothing and show nothing.
-        if (echo_ && line.find_first_not_of(" \t") != std::string::npos)
-            print("> " + line);
+        // A blank line shows as ">", keeping the script's paragraphs.
+        if (echo_)
+            print(line.find_first_not_of(" \t") == std::string::npos ? std::string(">") : "> " + line);
         std::string error;
         if (run(line, &error))
             return true;
