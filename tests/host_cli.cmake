@@ -7,11 +7,15 @@
 #
 #   cli     the options and the usage errors
 #   window  --gui where no window can show: exits 2 at once (each run is
-#           stopped after 20 s, so a host that spins fails the row)
+#           stopped after ROW_TIMEOUT s, 20 unless given, so a host that
+#           spins fails the row)
 #   prompt  the interactive prompt, in a terminal made by `script` (-DSCRIPT=):
 #           `help`, `quit`, and the end of input on a fresh line
 cmake_minimum_required(VERSION 3.20)
 
+if(NOT DEFINED ROW_TIMEOUT)
+  set(ROW_TIMEOUT 20)  # seconds for one run of the host
+endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(script "${WORK}/script")
@@ -32,7 +36,7 @@ if(TABLE STREQUAL "prompt")
     list(GET fields 2 want)
     list(GET fields 3 unwanted)
     execute_process(COMMAND sh -c "printf '${input}' | '${SCRIPT}' -qec \"'${HOST}' --dir '${WORK}/home'\" /dev/null"
-                    TIMEOUT 20 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+                    TIMEOUT ${ROW_TIMEOUT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0 OR NOT out MATCHES "${want}" OR out MATCHES "${unwanted}")
       message(SEND_ERROR "row \"${what}\": exit ${rc}, output:\n${out}${err}")
       set(failed 1)
@@ -108,7 +112,7 @@ foreach(row IN LISTS rows)
   separate_arguments(env UNIX_COMMAND "${env}")
   separate_arguments(args UNIX_COMMAND "${args}")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${HOST} ${args}
-                  WORKING_DIRECTORY "${WORK}" INPUT_FILE "${script}" TIMEOUT 20
+                  WORKING_DIRECTORY "${WORK}" INPUT_FILE "${script}" TIMEOUT ${ROW_TIMEOUT}
                   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   string(REPLACE "\r" "" out "${out}")
   string(REPLACE "\r" "" err "${err}")
