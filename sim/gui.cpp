@@ -35,6 +35,8 @@ constexpr float kPaneX = 544.0f;
 constexpr float kGap = 12.0f;
 constexpr float kGameHeight = 64.0f;
 constexpr Uint32 kFrameMs = 16;  // about 60 frames a second
+constexpr int kBusyFrames = 90;  // frames drawn after the last input event
+constexpr int kIdleWaitMs = 500; // then a frame at least this often
 // The panes appear after the settings window may have opened a list: taking
 // the focus would close it.
 constexpr ImGuiWindowFlags kPaneFlags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
@@ -249,14 +251,24 @@ bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
     Panes panes;
     bool ok = true;
     bool running = true;
+    int quietFrames = 0;  // frames drawn since the last input event
     for (int frame = 1; running; ++frame) {
         const Uint32 frameStart = SDL_GetTicks();
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        const auto handle = [&](const SDL_Event& event) {
             ImGui_ImplSDL2_ProcessEvent(&event);
             if (event.type == SDL_QUIT)
                 running = false;
-        }
+            quietFrames = 0;
+        };
+        SDL_Event event;
+        // A window left alone waits for input rather than drawing the same
+        // frame again and again; it goes on drawing for a moment after the
+        // last event, for what shows after a delay (a tooltip).
+        if (options.frames == 0 && quietFrames > kBusyFrames && SDL_WaitEventTimeout(&event, kIdleWaitMs))
+            handle(event);
+        while (SDL_PollEvent(&event))
+            handle(event);
+        ++quietFrames;
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
