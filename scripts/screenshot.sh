@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Regenerates docs/settings-page.png: the host's window after a short
-# session, drawn under a virtual X server with Mesa's software renderer.
+# session, drawn off screen (no display needed) with Mesa's software renderer.
 #   scripts/screenshot.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 cd "$root"
 "$root/scripts/setup.sh" >/dev/null
-cmake -S . -B "$build" -G Ninja >/dev/null
+# A folder configured before keeps its generator; a new one gets Ninja.
+[ -f "$build/CMakeCache.txt" ] && generator=() || generator=(-G Ninja)
+cmake -S . -B "$build" "${generator[@]}" >/dev/null
 cmake --build "$build" --target kestrune-host >/dev/null
 
 work=$(mktemp -d)
@@ -24,7 +26,7 @@ ui type "Training Map Code" A1B2-C3D4-E5F6-0789
 ui type "Training Map Name" Air dribbles
 ui open Maps
 SCRIPT
-LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
+LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=offscreen \
   "$build/kestrune-host" --dir "$work/home" --screenshot "$root/docs/settings-page.png" --frames 3 \
   "$work/session.script" >/dev/null
 echo "screenshot: docs/settings-page.png"

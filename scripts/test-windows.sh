@@ -14,7 +14,9 @@ export WINEDEBUG=-all                       # Wine's own diagnostics stay out of
 export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko installer
 export DISPLAY=                             # nothing here opens a window
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+# A folder configured before keeps its generator; a new one gets Ninja.
+[ -f "$build/CMakeCache.txt" ] && generator=() || generator=(-G Ninja)
+cmake -S . -B "$build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DKESTRUNE_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 

@@ -12,14 +12,17 @@ cd "$root"
 jobs=$(nproc)
 
 step() { printf '\n=== %s\n' "$*"; }
+# A folder configured before keeps its generator (a plain `cmake -S . -B
+# build` makes Unix Makefiles); a new one gets Ninja.
+generator() { [ -f "$1/CMakeCache.txt" ] || echo "-G Ninja"; }
 
 step "build and test (build/)"
-cmake -S . -B build -G Ninja >/dev/null
+cmake -S . -B build $(generator build) >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 step "sanitizers (build-asan/)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_BENCH=OFF \
+cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \

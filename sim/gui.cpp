@@ -2,8 +2,9 @@
 //
 // Index:
 //   - Panes: game events, console
-//   - Window and frames
 //   - Screenshot
+//   - Display
+//   - Window and frames
 #include "sim/gui.h"
 
 #if KESTRUNE_HAS_GUI
@@ -23,6 +24,8 @@ extern "C" int gl3wInit(void);
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -36,6 +39,9 @@ namespace {
 constexpr float kPaneX = 544.0f;
 constexpr float kGap = 12.0f;
 constexpr float kGameHeight = 64.0f;
+constexpr Uint32 kFrameMs = 16;  // about 60 frames a second
+constexpr int kBusyFrames = 90;  // frames drawn after the last input event
+constexpr int kIdleWaitMs = 500; // then a frame at least this often
 // The panes appear after the settings window may have opened a list: taking
 // the focus would close it.
 constexpr ImGuiWindowFlags kPaneFlags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
@@ -128,8 +134,74 @@ bool saveScreenshot(const std::string& file, int width, int height, std::string*
     // Opaque: the window has no use for the alpha the clear left.
     for (std::size_t i = 3; i < flipped.size(); i += 4)
         flipped[i] = 255;
+    errno = 0;
     if (!stbi_write_png(file.c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
-        *error = "cannot write " + file;
+        *error = "cannot write " + file + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
+        return false;
+    }
+    return true;
+}
+
+//-----------------------------------------------------------------------------
+// Display
+//-----------------------------------------------------------------------------
+
+bool hasValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Tells SDL which video drivers to try, unless the user did (SDL_VIDEODRIVER).
+// Left to itself, SDL tries Wayland (whose library prints its own "error:"
+// line when there is none) and then falls back to a driver that draws
+// nowhere, and the window would run unseen. False, with a message, when no
+// display is there for a window the user is to see.
+bool chooseVideoDriver(bool screenshot, std::string* error)
+{
+#if defined(__linux__)
+    if (hasValue("SDL_VIDEODRIVER"))
+        return true;
+    if (hasValue("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+    else if (hasValue("DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    else if (screenshot)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else {
+        *error = "no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                 "(--screenshot FILE needs no display)";
+        return false;
+    }
+#else
+    (void)screenshot;
+    (void)error;
+#endif
+    return true;
+}
+
+// SDL's drivers that draw where no one sees it.
+bool driverShowsNothing(const char* driver)
+{
+    for (const char* unseen : {"offscreen", "dummy", "evdev"})
+        if (driver && std::strcmp(driver, unseen) == 0)
+            return true;
+    return false;
+}
+
+bool initVideo(bool screenshot, std::string* error)
+{
+    if (!chooseVideoDriver(screenshot, error))
+        return false;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        *error = std::string("no display for the window: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!screenshot && driverShowsNothing(driver)) {
+        *error = std::string("no display for the window: SDL's video driver \"") + driver +
+                 "\" shows nothing (--screenshot FILE needs no display)";
+        SDL_Quit();
         return false;
     }
     return true;
@@ -143,13 +215,19 @@ bool saveScreenshot(const std::string& file, int width, int height, std::string*
 
 bool guiAvailable() { return true; }
 
+bool checkDisplay(const GuiOptions& options, std::string* error)
+{
+    if (!initVideo(!options.screenshot.empty(), error))
+        return false;
+    SDL_Quit();
+    return true;
+}
+
 bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
             const std::deque<std::string>& console, std::string* error)
 {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        *error = std::string("no window system: ") + SDL_GetError();
+    if (!initVideo(!options.screenshot.empty(), error))
         return false;
-    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -187,13 +265,24 @@ bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
     Panes panes;
     bool ok = true;
     bool running = true;
+    int quietFrames = 0;  // frames drawn since the last input event
     for (int frame = 1; running; ++frame) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        const Uint32 frameStart = SDL_GetTicks();
+        const auto handle = [&](const SDL_Event& event) {
             ImGui_ImplSDL2_ProcessEvent(&event);
             if (event.type == SDL_QUIT)
                 running = false;
-        }
+            quietFrames = 0;
+        };
+        SDL_Event event;
+        // A window left alone waits for input rather than drawing the same
+        // frame again and again; it goes on drawing for a moment after the
+        // last event, for what shows after a delay (a tooltip).
+        if (options.frames == 0 && quietFrames > kBusyFrames && SDL_WaitEventTimeout(&event, kIdleWaitMs))
+            handle(event);
+        while (SDL_PollEvent(&event))
+            handle(event);
+        ++quietFrames;
         ImGui_ImplOpenGL3_NewFrame();
 #if IMGUI_VERSION_NUM < 18400
         ImGui_ImplSDL2_NewFrame(window);  // 1.84 dropped the argument
@@ -222,7 +311,15 @@ bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
         // Lines run between frames, never inside one: a `ui` line draws
         // frames of its own.
         for (const std::string& line : std::exchange(panes.pending, {}))
-            runLine(line);
+            if (!runLine(line))
+                running = false;
+
+        // Never faster than the screen: where the swap does not wait for it
+        // (no vsync, a hidden window), wait here. A screenshot's frames are
+        // for no one to watch and run at once.
+        const Uint32 spent = SDL_GetTicks() - frameStart;
+        if (options.screenshot.empty() && spent < kFrameMs)
+            SDL_Delay(kFrameMs - spent);
     }
 
     ImGui_ImplOpenGL3_Shutdown();
@@ -236,6 +333,12 @@ bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
 #else  // KESTRUNE_HAS_GUI
 
 bool guiAvailable() { return false; }
+
+bool checkDisplay(const GuiOptions&, std::string* error)
+{
+    *error = "this host was built without a window";
+    return false;
+}
 
 bool runGui(UiDriver&, const GuiOptions&, const LineRunner&, const std::deque<std::string>&,
             std::string* error)

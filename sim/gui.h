@@ -14,11 +14,18 @@ struct GuiOptions {
     std::string screenshot;  // then save a PNG of the window's last frame here
 };
 
-// Runs one host console line, and reports it when it is wrong.
-using LineRunner = std::function<void(const std::string& line)>;
+// Runs one host console line, and reports it when it is wrong. False when
+// the session is to end (the line was `quit`).
+using LineRunner = std::function<bool(const std::string& line)>;
 
 // True when this host was built with a window.
 bool guiAvailable();
+
+// Whether runGui can work here: a window the user can see, or, for a
+// screenshot, any drawing surface (none needs a display). Asked before the
+// script runs, so that a missing display fails at once. False, with a
+// message, when it cannot.
+bool checkDisplay(const GuiOptions& options, std::string* error);
 
 // Opens the window and runs it until it is closed, or for the frames asked
 // for. `console` holds the lines the host printed, newest last. False, with a

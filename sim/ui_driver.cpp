@@ -141,6 +141,10 @@ ImGuiID pageItemId(const ImGuiWindow* window, const std::string& label)
 // Dear ImGui's id for the list of the combo `comboId`.
 ImGuiID comboPopupId(ImGuiID comboId) { return imgui_compat::comboPopupId(comboId); }
 
+struct Driver;
+// "; it shows: ..." with the labels of the items `window` shows, for an error.
+std::string shownLabelsNote(Driver& d, ImGuiWindow* window);
+
 void setKey(ImGuiKey key, bool down)
 {
     ImGuiIO& io = ImGui::GetIO();
@@ -247,7 +251,7 @@ struct Driver {
         *id = pageItemId(window, label);
         if (locate(window, *id, rect))
             return true;
-        *error = "no \"" + label + "\" on the page";
+        *error = "no \"" + label + "\" on the page" + shownLabelsNote(*this, window);
         return false;
     }
 
@@ -382,6 +386,46 @@ std::string shownForm(const std::string& text)
     return out;
 }
 
+// The texts `window` shows, each a run of glyphs no more than about a space
+// apart, top to bottom and left to right.
+std::vector<std::string> shownRuns(const ImGuiWindow& window)
+{
+    std::vector<ShownGlyph> glyphs = glyphsIn(*window.DrawList, window.Rect());
+    std::stable_sort(glyphs.begin(), glyphs.end(), [](const ShownGlyph& a, const ShownGlyph& b) {
+        if (std::fabs(a.y - b.y) >= 1.0f)
+            return a.y < b.y;
+        return a.x < b.x;
+    });
+    const float space = spaceAdvance();
+    std::vector<std::string> runs;
+    float lineY = 0.0f, pen = 0.0f;
+    for (const ShownGlyph& g : glyphs) {
+        if (runs.empty() || std::fabs(g.y - lineY) >= 1.0f || g.x - pen > space * 1.5f) {
+            runs.emplace_back();
+            lineY = g.y;
+        } else if (const long blanks = std::lround((g.x - pen) / space); blanks > 0) {
+            runs.back().append(static_cast<std::size_t>(blanks), ' ');
+        }
+        appendUtf8(runs.back(), g.codepoint);
+        pen = g.x + g.advance;
+    }
+    return runs;
+}
+
+// Of the texts shown, those that are the label of an item there: what a user
+// could name in a `ui` line in this frame.
+std::string shownLabelsNote(Driver& d, ImGuiWindow* window)
+{
+    std::string note;
+    for (const std::string& text : shownRuns(*window)) {
+        ImRect rect;
+        if (!d.locate(window, pageItemId(window, text), &rect))
+            continue;
+        note += (note.empty() ? "; it shows: \"" : ", \"") + text + "\"";
+    }
+    return note.empty() ? "; it shows no item" : note;
+}
+
 // The text of every tooltip showing after the last frame.
 std::vector<std::string> shownTooltips()
 {
@@ -514,10 +558,23 @@ bool UiDriver::run(const std::string& args, std::string* error)
     std::string verb, label;
     takeWord(rest, &verb);
 
-    // Every line draws at least one frame, a wrong one as well.
-    const auto usage = [&](const char* text) {
+    // Every line draws at least one frame, a wrong one as well. The usage
+    // says how to mend the two slips that are easy to make: an unclosed
+    // quote, and a name with spaces left unquoted.
+    const auto usage = [&](const std::string& text) {
         d.frame();
-        *error = std::string("usage: ui ") + text;
+        *error = "usage: ui " + text;
+        if (std::count(args.begin(), args.end(), '"') % 2 != 0)
+            *error += "; a double quote is not closed";
+        return false;
+    };
+    // A name with spaces left unquoted: say so, with the line as it would read.
+    const auto unquoted = [&](const std::string& text, const std::string& before, const std::string& first) {
+        usage(text);
+        std::string more(rest);
+        more.erase(0, more.find_first_not_of(' '));
+        *error += std::string("; a ") + (verb == "pick" ? "label or row" : "label") +
+                  " with spaces goes in double quotes: ui " + verb + " " + before + "\"" + first + " " + more + "\"";
         return false;
     };
 
@@ -545,8 +602,10 @@ bool UiDriver::run(const std::string& args, std::string* error)
         return true;
     }
     if (verb == "click" || verb == "hover" || verb == "open") {
-        if (!takeWord(rest, &label) || !nothingLeft(rest))
-            return usage((verb + " LABEL").c_str());
+        if (!takeWord(rest, &label))
+            return usage(verb + " LABEL");
+        if (!nothingLeft(rest))
+            return unquoted(verb + " LABEL", "", label);
         if (verb == "open") {
             if (!openPicker(d, label, error))
                 return false;
@@ -594,8 +653,11 @@ bool UiDriver::run(const std::string& args, std::string* error)
     if (verb == "pick") {
         std::string row;
         bool quoted = false;
-        if (!takeWord(rest, &label) || !takeWord(rest, &row, &quoted) || !nothingLeft(rest))
+        if (!takeWord(rest, &label) || !takeWord(rest, &row, &quoted))
             return usage("pick LABEL ROW");
+        if (!nothingLeft(rest))
+            return unquoted("pick LABEL ROW", (label.find(' ') != std::string::npos ? "\"" + label + "\"" : label) + " ",
+                            row);
         RowWanted wanted;
         if (!quoted && row.size() > 1 && row[0] == '#') {
             const auto [end, ec] = std::from_chars(row.data() + 1, row.data() + row.size(), wanted.position);

@@ -8,6 +8,7 @@
 #   expected   stdout and stderr as printed, then "exit: N", then every file
 #              the run left at the top of the working directory
 #   home/      optional: copied as the host's working directory before the run
+#   args       optional: more arguments for the host, one a line (e.g. --echo)
 #
 # Set KESTRUNE_REGENERATE=1 in the environment to rewrite `expected` from the
 # actual output instead of comparing. -DEXPECTED=<file> compares with (or
@@ -24,7 +25,11 @@ if(EXISTS "${CASE}/home")
   file(COPY "${CASE}/home/" DESTINATION "${WORK}")
 endif()
 
-execute_process(COMMAND ${HOST} --dir "${WORK}" "${CASE}/script"
+set(args "")
+if(EXISTS "${CASE}/args")
+  file(STRINGS "${CASE}/args" args)
+endif()
+execute_process(COMMAND ${HOST} --dir "${WORK}" ${args} "${CASE}/script"
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
 string(APPEND out "exit: ${rc}\n")
 

@@ -181,7 +181,7 @@ TEST(SettingsPage, WithoutTheVariableOnlyTheTitleShows)
     EXPECT_EQ(p.driver.shownIn("Enable Kestrune"), std::nullopt);
     std::string error;
     EXPECT_FALSE(p.driver.run("click Freeplay", &error));
-    EXPECT_EQ(error, "no \"Freeplay\" on the page");
+    EXPECT_EQ(error, "no \"Freeplay\" on the page; it shows no item");
     EXPECT_FALSE(p.settingsWritten());
 }
 

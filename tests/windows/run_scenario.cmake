@@ -1,5 +1,5 @@
 # Runs one scenario with the Windows host under Wine, through the common
-# runner (tests/run_scenario.cmake).
+# runner (tests/run_scenario.cmake), which also reads the scenario's `args`.
 #
 #   cmake -DHOST=<wine;kestrune-host.exe> -DCASE=<dir> -DWORK=<dir> -DDRIVE_C=<dir> -P run_scenario.cmake
 #

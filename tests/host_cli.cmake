@@ -1,0 +1,150 @@
+# The host program's command line: each row runs kestrune-host and checks its
+# exit code and the first line it printed (stderr for a failure, stdout for
+# success). A failure leaves stdout empty: nothing ran before it.
+#
+#   cmake -DHOST=<program;args> -DTABLE=cli|window -DWINDOW=ON|OFF -DWORK=<dir>
+#         -DVERSION=<project version> -DIMGUI_H=<imgui.h> -P host_cli.cmake
+#
+#   cli     the options and the usage errors
+#   window  --gui where no window can show: exits 2 at once (each run is
+#           stopped after ROW_TIMEOUT s, 20 unless given, so a host that
+#           spins fails the row)
+#   prompt  the interactive prompt, in a terminal made by `script` (-DSCRIPT=):
+#           `help`, `quit`, and the end of input on a fresh line
+cmake_minimum_required(VERSION 3.20)
+
+if(NOT DEFINED ROW_TIMEOUT)
+  set(ROW_TIMEOUT 20)  # seconds for one run of the host
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(script "${WORK}/script")
+file(WRITE "${script}" "kestrune_enabled 1\n")
+
+if(TABLE STREQUAL "prompt")
+  # Rows: what | standard input | a regex the terminal's output must hold | one it must not
+  set(rows
+    "help lists the lines, the labels and the ui verbs|help\\nkestrune_enabled\\n|Host console lines:.*\"Enable Kestrune\".*ui pick LABEL ROW.*host: kestrune_enabled = 0|error:"
+    "the end of input leaves the prompt's line|kestrune_enabled\\n|kestrune> \r?\nlog: gtfo\r?\nhost: unloaded plugin|kestrune> log:"
+    "quit ends the session: nothing after it runs|quit\\nmatch_end\\n|log: gtfo\r?\nhost: unloaded plugin|match ends"
+  )
+  set(failed 0)
+  foreach(row IN LISTS rows)
+    string(REPLACE "|" ";" fields "${row}")
+    list(GET fields 0 what)
+    list(GET fields 1 input)
+    list(GET fields 2 want)
+    list(GET fields 3 unwanted)
+    execute_process(COMMAND sh -c "printf '${input}' | '${SCRIPT}' -qec \"'${HOST}' --dir '${WORK}/home'\" /dev/null"
+                    TIMEOUT ${ROW_TIMEOUT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0 OR NOT out MATCHES "${want}" OR out MATCHES "${unwanted}")
+      message(SEND_ERROR "row \"${what}\": exit ${rc}, output:\n${out}${err}")
+      set(failed 1)
+    endif()
+  endforeach()
+  if(failed)
+    message(FATAL_ERROR "host_cli.cmake (prompt): some rows failed")
+  endif()
+  return()
+endif()
+
+# What the version line names: the release and colour count of the tree built with.
+file(READ "${IMGUI_H}" imgui_h)
+string(REGEX MATCH "#define IMGUI_VERSION +\"([^\"]+)\"" _ "${imgui_h}")
+set(imgui_version "${CMAKE_MATCH_1}")
+string(REGEX MATCH "enum ImGuiCol_\n{\n(.*)ImGuiCol_COUNT" _ "${imgui_h}")
+string(REGEX MATCHALL "\n    ImGuiCol_[A-Za-z]+," colours "\n${CMAKE_MATCH_1}")
+list(LENGTH colours colour_count)
+string(REPLACE "." "\\." version_re "kestrune-host ${VERSION}, Dear ImGui ${imgui_version}")
+
+# Rows: what | environment for `cmake -E env` | arguments | exit code | first line (a regex, whole line)
+# A row's fields are split at "|", its arguments and environment at spaces.
+set(usage "\nusage: kestrune-host \\[--plugin FILE\\]")
+if(TABLE STREQUAL "cli")
+  set(rows
+    "help on stdout||--help|0|usage: kestrune-host \\[--plugin FILE\\] \\[--dir DIR\\] \\[--echo\\] \\[--gui\\] \\[--frames N\\]"
+    "-h as --help||-h|0|usage: kestrune-host .*"
+    "help wins over a wrong option after it||--help --bogus|0|usage: kestrune-host .*"
+    "the version line||--version|0|${version_re}, ${colour_count} style colours"
+    "an unknown option||--bogus|2|kestrune-host: unknown option --bogus"
+    "an unknown short option||-x|2|kestrune-host: unknown option -x"
+    "a value missing at the end||--dir|2|kestrune-host: --dir needs a value"
+    "an option where the value should be||--plugin --echo ${script}|2|kestrune-host: --plugin needs a value"
+    "an empty value||--dir= ${script}|2|kestrune-host: --dir needs a value"
+    "a flag given a value||--echo=yes ${script}|2|kestrune-host: --echo takes no value"
+    "two scripts||${script} other|2|kestrune-host: two scripts given: .*script and other"
+    "a script that is not there||${WORK}/no-such-script|2|kestrune-host: cannot open .*no-such-script"
+  )
+  if(WINDOW)
+    list(APPEND rows
+      "no frames||--frames 0 ${script}|2|kestrune-host: --frames must be 1 to 100000"
+      "too many frames||--frames=100001 ${script}|2|kestrune-host: --frames must be 1 to 100000"
+      "frames not a number||--frames 3x ${script}|2|kestrune-host: --frames must be 1 to 100000"
+      "a screenshot into a missing folder fails before the script||--screenshot ${WORK}/no-such-folder/x.png ${script}|2|kestrune-host: cannot write .*no-such-folder.x\\.png: No such file or directory"
+    )
+  else()
+    list(APPEND rows
+      "no window in this build||--gui ${script}|2|kestrune-host: --gui: this host was built without a window"
+      "no screenshot in this build||--screenshot x.png ${script}|2|kestrune-host: --screenshot: this host was built without a window"
+    )
+  endif()
+elseif(TABLE STREQUAL "window")
+  # A sanitized host reports leaks of the libraries SDL loads (D-Bus) when a
+  # display fails to open: not ours to find here.
+  set(no_display "ASAN_OPTIONS=detect_leaks=0 --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER")
+  set(rows
+    "no display at all|${no_display}|--gui ${script}|2|kestrune-host: no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set .*"
+    "no display, window only for some frames|${no_display}|--frames 5 ${script}|2|kestrune-host: no display for the window: .*"
+    "a display that is not there|ASAN_OPTIONS=detect_leaks=0 --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER DISPLAY=:97|--gui ${script}|2|kestrune-host: no display for the window: .*"
+    "SDL's driver that shows nothing|ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=dummy|--gui|2|kestrune-host: no display for the window: SDL's video driver \"dummy\" shows nothing .*"
+    "SDL's offscreen driver|ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen|--gui ${script}|2|kestrune-host: no display for the window: SDL's video driver \"offscreen\" shows nothing .*"
+  )
+else()
+  message(FATAL_ERROR "host_cli.cmake: -DTABLE=cli or window")
+endif()
+
+set(failed 0)
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" fields "${row}")
+  list(GET fields 0 what)
+  list(GET fields 1 env)
+  list(GET fields 2 args)
+  list(GET fields 3 want_rc)
+  list(GET fields 4 want_line)
+  separate_arguments(env UNIX_COMMAND "${env}")
+  separate_arguments(args UNIX_COMMAND "${args}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${HOST} ${args}
+                  WORKING_DIRECTORY "${WORK}" INPUT_FILE "${script}" TIMEOUT ${ROW_TIMEOUT}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  string(REPLACE "\r" "" out "${out}")
+  string(REPLACE "\r" "" err "${err}")
+  if(want_rc EQUAL 0)
+    set(shown "${out}")
+  else()
+    set(shown "${err}")
+  endif()
+  string(FIND "${shown}" "\n" end)
+  string(SUBSTRING "${shown}" 0 ${end} line)
+  set(problems "")
+  if(NOT rc STREQUAL want_rc)
+    string(APPEND problems " exit ${rc}, not ${want_rc};")
+  endif()
+  if(NOT line MATCHES "^${want_line}$")
+    string(APPEND problems " first line \"${line}\";")
+  endif()
+  if(NOT want_rc EQUAL 0 AND NOT out STREQUAL "")
+    string(APPEND problems " printed on stdout \"${out}\";")
+  endif()
+  if(TABLE STREQUAL "cli" AND want_rc EQUAL 2 AND line MATCHES "option|value|scripts|frames|built without")
+    if(NOT err MATCHES "${usage}")
+      string(APPEND problems " no usage after the reason;")
+    endif()
+  endif()
+  if(problems)
+    message(SEND_ERROR "row \"${what}\" (kestrune-host ${args}):${problems}\n  stderr: ${err}")
+    set(failed 1)
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "host_cli.cmake (${TABLE}): some rows failed")
+endif()
