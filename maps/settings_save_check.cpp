@@ -201,6 +201,7 @@ WrittenSettings lastWritten;
 
 bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettings& values)
 {
+    // Taken before the stat: what the stat shows was there at this time.
     const std::int64_t now = clockNow();
     const FileStamp current = stampOf(file);
     switch (decideSave(lastWritten, values, current)) {
