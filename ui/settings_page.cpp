@@ -105,7 +105,7 @@ bool drawRow(const MapChoice& row, std::int32_t position, bool current)
     // Labels repeat (the same pack twice, two workshop maps of one name)
     // and may hold "##": the row's position is its identifier, and the
     // label is drawn as plain text over the row, so a click selects the
-    // row clicked and every character of the label shows.
+    // row clicked and every character of the label shows, up to the cut.
     ImGui::PushID(position);
     const bool clicked = ImGui::Selectable("##row", current);
     if (current)
