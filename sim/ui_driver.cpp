@@ -20,6 +20,9 @@
 //   - what it says: the glyphs in a window's draw list, read back through the
 //     font's atlas coordinates. This is what the user sees, so a row is found
 //     by the text it shows and a tooltip is printed as it reads.
+// An open list draws only the rows in view, so a row is looked for view by
+// view, the list scrolled as a user would scroll it; a row wanted by its
+// position is found by the id the page gives it.
 #include "sim/ui_driver.h"
 
 #include <imgui.h>
