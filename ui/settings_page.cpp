@@ -15,6 +15,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -85,6 +86,11 @@ ImGuiTextFilter rowFilter;
 // between frames so that its storage is not made again each frame.
 std::vector<std::int32_t> filteredRows;
 
+// The widest row drawn since the list opened. The list sizes itself to its
+// content, and only the rows in view are content: without this it would
+// narrow and widen as it scrolls past long and short names.
+float widestRow = 0.0f;
+
 // "..." after a label cut short, as one text with the preview's own
 // terminator: the combo takes a C string.
 char previewBuffer[kLabelShownBytes + 4];
@@ -132,8 +138,10 @@ void drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
     if (!ImGui::BeginCombo(text, selected ? previewText(selected->label) : ""))
         return;
     const bool opening = ImGui::IsWindowAppearing();
-    if (opening)
+    if (opening) {
         rowFilter.Clear();
+        widestRow = 0.0f;
+    }
     rowFilter.Draw("Filter");
 
     // The filter sees what a row shows, so a label of any length costs a
@@ -162,6 +170,7 @@ void drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
             currentDrawn = currentDrawn || current;
             if (drawRow(list[static_cast<std::size_t>(position)], position, current))
                 index = position;
+            widestRow = std::max(widestRow, ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x);
         }
     }
     // The current row takes the default focus, and the list scrolls to it,
@@ -174,6 +183,11 @@ void drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
         drawRow(*selected, index, true);  // a click keeps it selected
         ImGui::SetCursorPos(end);
     }
+    // Moving the cursor out to the widest row's end makes it part of the
+    // content's extent, without an item.
+    const ImVec2 end = ImGui::GetCursorPos();
+    ImGui::SetCursorPosX(widestRow);
+    ImGui::SetCursorPos(end);
     ImGui::EndCombo();
     plugin.saveSettings();
 }
