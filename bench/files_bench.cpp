@@ -11,6 +11,7 @@
 // most of its time waiting for the disk, not on the processor).
 #include "maps/map_choice.h"
 #include "maps/settings_file.h"
+#include "maps/settings_save_check.h"
 #include "maps/training_file.h"
 
 #include "bench/ratio.h"
@@ -39,6 +40,18 @@ void SaveSettingsSafe(benchmark::State& state)
         benchmark::DoNotOptimize(writeSettingsFile(settingsPath(), kSettings));
 }
 BENCHMARK(SaveSettingsSafe)->UseRealTime();
+
+// The page's save when the bytes did change: the check's stats come on top
+// of the write.
+void SaveSettingsChanged(benchmark::State& state)
+{
+    StoredSettings values = kSettings;
+    for (auto _ : state) {
+        values.workshopIndex ^= 1;
+        benchmark::DoNotOptimize(saveSettingsIfChanged(settingsPath(), values));
+    }
+}
+BENCHMARK(SaveSettingsChanged)->UseRealTime();
 
 void SaveSettingsTruncating(benchmark::State& state)
 {
@@ -98,6 +111,8 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     reporter.printRatio("saveSettings, safe write against a truncating write", "SaveSettingsSafe/real_time",
+                        "SaveSettingsTruncating/real_time");
+    reporter.printRatio("saveSettings with changed bytes, against a truncating write", "SaveSettingsChanged/real_time",
                         "SaveSettingsTruncating/real_time");
     reporter.printRatio("loadTrainingMaps, 100,000 lines, against reading the file whole",
                         "LoadTrainingMaps/real_time", "ReadTrainingFileWhole/real_time");

@@ -2,14 +2,17 @@
 // baselines measured in the same run:
 //   - the page drawn with every picker closed, against the same frame with
 //     the window empty;
-//   - the page with the "Maps" list open (74 rows, and the settings file
-//     written, as in every frame while a list is open), against the page
-//     with the list closed.
+//   - the page with the "Maps" list open (74 rows, and the settings save of
+//     every frame while a list is open, which finds its bytes on disk),
+//     against the page with the list closed;
+//   - the page with a 100,000-row "Training Packs" list open, against the
+//     74-row "Maps" list open: only the rows in view are drawn.
 // The settings file goes to a folder under the current directory, so the
 // open-list figure is that of the disk the program is started on. Each
 // benchmark runs several times, interleaved in random order; the ratios
 // printed after the table are of the medians of the wall-clock times.
 #include "host/sim.h"
+#include "maps/map_choice.h"
 #include "plugin/Kestrune.h"
 #include "plugin/exports.h"
 
@@ -60,15 +63,15 @@ struct Bench {
         deleteMe();
     }
 
-    // `openMaps` opens the "Maps" list in this frame; it then stays open.
-    void frame(bool page, bool openMaps = false)
+    // `open` opens that picker's list in this frame; it then stays open.
+    void frame(bool page, const char* open = nullptr)
     {
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(12.0f, 12.0f), ImGuiCond_Always);
         ImGui::SetNextWindowSize(ImVec2(520.0f, 696.0f), ImGuiCond_Always);
         ImGui::Begin("Kestrune###settings", nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove);
-        if (openMaps)
-            ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, ImGui::GetID("Maps")));
+        if (open)
+            ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, ImGui::GetID(open)));
         if (page)
             kestrune->drawSettingsPage();
         ImGui::End();
@@ -108,7 +111,7 @@ BENCHMARK(FramePageClosed)->UseRealTime();
 void FramePageMapsOpen(benchmark::State& state)
 {
     g_bench->closeLists();
-    g_bench->frame(true, true);
+    g_bench->frame(true, "Maps");
     g_bench->frame(true);
     if (GImGui->OpenPopupStack.Size != 1)
         state.SkipWithError("the Maps list did not open");
@@ -117,6 +120,25 @@ void FramePageMapsOpen(benchmark::State& state)
     g_bench->closeLists();
 }
 BENCHMARK(FramePageMapsOpen)->UseRealTime();
+
+void FrameTrainingOpen100k(benchmark::State& state)
+{
+    Kestrune& k = *g_bench->kestrune;
+    k.loadFreeplay = false;
+    k.loadTraining = true;
+    k.trainingIndex = 50000;  // opens in the middle
+    g_bench->closeLists();
+    g_bench->frame(true, "Training Packs");
+    g_bench->frame(true);
+    if (GImGui->OpenPopupStack.Size != 1)
+        state.SkipWithError("the Training Packs list did not open");
+    for (auto _ : state)
+        g_bench->frame(true);
+    g_bench->closeLists();
+    k.loadTraining = false;
+    k.loadFreeplay = true;
+}
+BENCHMARK(FrameTrainingOpen100k)->UseRealTime();
 
 }  // namespace
 
@@ -137,11 +159,15 @@ int main(int argc, char** argv)
     {
         Bench bench;
         g_bench = &bench;
+        for (int i = 0; i < 100000; ++i)
+            trainingMaps.push_back({"A503-264C-A7EB-" + std::to_string(1000000 + i),
+                                    "Training pack number " + std::to_string(i)});
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         std::printf("\n");
         reporter.printRatio("page drawn, pickers closed / empty window", "FramePageClosed/real_time", "FrameEmptyWindow/real_time");
         reporter.printRatio("\"Maps\" list open, with its save / page closed", "FramePageMapsOpen/real_time", "FramePageClosed/real_time");
+        reporter.printRatio("100,000-row list open / \"Maps\" list open", "FrameTrainingOpen100k/real_time", "FramePageMapsOpen/real_time");
         g_bench = nullptr;
     }
     benchmark::Shutdown();

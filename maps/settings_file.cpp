@@ -7,6 +7,7 @@
 #include "maps/settings_file.h"
 
 #include "maps/safe_write.h"
+#include "maps/settings_save_check.h"
 #include "plugin/Kestrune.h"
 
 #include <fstream>
@@ -125,5 +126,7 @@ void Kestrune::saveSettings()
     values.freeplayIndex = freeplayIndex;
     values.trainingIndex = trainingIndex;
     values.workshopIndex = workshopIndex;
-    writeSettingsFile(kSettingsFileName, values);
+    // Called every frame while a list is open: bytes already on disk are not
+    // written again.
+    saveSettingsIfChanged(kSettingsFileName, values);
 }

@@ -20,6 +20,9 @@
 //   - what it says: the glyphs in a window's draw list, read back through the
 //     font's atlas coordinates. This is what the user sees, so a row is found
 //     by the text it shows and a tooltip is printed as it reads.
+// An open list draws only the rows in view, so a row is looked for view by
+// view, the list scrolled as a user would scroll it; a row wanted by its
+// position is found by the id the page gives it.
 #include "sim/ui_driver.h"
 #include "sim/imgui_compat.h"
 
@@ -40,7 +43,7 @@ namespace {
 
 constexpr float kDeltaTime = 1.0f / 60.0f;
 constexpr int kMaxFrames = 100000;   // most frames one `ui frame` line draws
-constexpr int kMaxRowSteps = 100000; // most rows a picker's list is walked through
+constexpr int kMaxListPages = 1000000; // most views of a picker's list looked through
 // The settings window: placed and sized once for all, large enough for the
 // whole page, since an item out of its window's view cannot be hovered.
 constexpr const char* kSettingsId = "###settings";
@@ -183,6 +186,17 @@ struct Driver {
         mouseDown = false;
         frame();
         return true;
+    }
+
+    // The same, for an item known only by where it is: whatever item of
+    // `window` lies under the pointer is clicked.
+    bool clickIn(const ImRect& rect, const ImGuiWindow* window)
+    {
+        moveMouse(rect.GetCenter());
+        const ImGuiContext& g = *GImGui;
+        if (g.HoveredWindow != window || g.HoveredId == 0)
+            return false;
+        return click(rect, g.HoveredId);
     }
 
     // Down for one frame; up from the next frame on.
@@ -445,6 +459,58 @@ ImGuiWindow* openListWindow()
 // Rows start at the list's left edge of content.
 float rowTextStart(const ImGuiWindow* list) { return std::floor(list->DC.CursorStartPos.x); }
 
+// Where the open list's rows stand after the last frame, as the page lays
+// them out: the filter field, then one row per text line, only those in view
+// drawn. Row k (counted among the rows shown) has its top at top + k * pitch.
+struct ListRows {
+    float top = 0.0f;
+    float pitch = 0.0f;
+    float height = 0.0f;  // of a row's text
+    ImRect view;
+
+    ImRect row(int shown) const
+    {
+        const float y = top + static_cast<float>(shown) * pitch;
+        return ImRect(view.Min.x, y, view.Max.x, y + height);
+    }
+    bool inView(const ImRect& rect) const { return rect.Min.y >= view.Min.y && rect.Max.y <= view.Max.y; }
+    // For an item's own rectangle, which reaches into the spacing around
+    // its row: whether the row's text line is wholly in view.
+    bool lineInView(const ImRect& item) const
+    {
+        const float middle = item.GetCenter().y;
+        return inView(ImRect(item.Min.x, middle - height * 0.5f, item.Max.x, middle + height * 0.5f));
+    }
+    // The rows wholly in view, first and one past the last.
+    std::pair<int, int> shownInView() const
+    {
+        int first = std::max(0, static_cast<int>(std::ceil((view.Min.y - top) / pitch)));
+        int end = first;
+        while (inView(row(end)))
+            ++end;
+        return {first, end};
+    }
+};
+
+ListRows listRows(const ImGuiWindow* list)
+{
+    const ImGuiContext& g = *GImGui;
+    ListRows rows;
+    rows.height = g.FontSize;
+    rows.pitch = g.FontSize + g.Style.ItemSpacing.y;
+    rows.top = list->DC.CursorStartPos.y + g.FontSize + g.Style.FramePadding.y * 2.0f + g.Style.ItemSpacing.y;
+    rows.view = list->InnerClipRect;
+    return rows;
+}
+
+// The id the page gives the row at `position` of the full list: its position
+// pushed on the list's id stack, then the row's own hidden label.
+ImGuiID rowId(const ImGuiWindow* list, int position)
+{
+    const ImGuiID seed = ImHashData(&position, sizeof position, list->ID);
+    return ImHashStr("##row", 0, seed);
+}
+
 //-----------------------------------------------------------------------------
 // Pickers
 //-----------------------------------------------------------------------------
@@ -472,8 +538,71 @@ bool openPicker(Driver& d, const std::string& label, std::string* error)
     return true;
 }
 
-// Walks the open list from its first row with the keyboard, as a user looks
-// through it (the list scrolls along), and clicks the row wanted.
+// Scrolls the open list so that its content at `y` (from the top of the
+// scrolled area) is at the top of the view, and draws the frame.
+void scrollListTo(Driver& d, ImGuiWindow* list, float y)
+{
+    ImGui::SetScrollY(list, std::max(0.0f, y));
+    d.frame();
+}
+
+// Looks through the open list view by view from its top, as a user scrolls
+// it; `found` is asked after each view is drawn.
+template <class Found>
+bool throughTheList(Driver& d, ImGuiWindow* list, Found found)
+{
+    scrollListTo(d, list, 0.0f);
+    for (int page = 0; page < kMaxListPages && openListWindow() == list; ++page) {
+        if (found())
+            return true;
+        if (list->Scroll.y >= list->ScrollMax.y)
+            return false;
+        // One row of the view stays in the next one: none is skipped.
+        const ListRows rows = listRows(list);
+        const float step = std::max(rows.pitch, std::floor(rows.view.GetHeight() / rows.pitch - 1.0f) * rows.pitch);
+        scrollListTo(d, list, list->Scroll.y + step);
+    }
+    return false;
+}
+
+// Clicks the row at `position` of the full list, when it is one the list
+// shows. The rows drawn are those in view, so the list is scrolled first to
+// where the row stands when the filter hides nothing, then, if it is not
+// there, looked through from the top.
+bool clickRowAt(Driver& d, ImGuiWindow* list, int position)
+{
+    const ImGuiID id = rowId(list, position);
+    const auto clickIfDrawn = [&] {
+        ImRect rect;
+        if (!d.locate(list, id, &rect) || !listRows(list).lineInView(rect))
+            return false;
+        return d.click(rect, id);
+    };
+    const ListRows rows = listRows(list);
+    const float contentTop = rows.top + list->Scroll.y;  // the first row's top, unscrolled
+    scrollListTo(d, list, contentTop - rows.view.Min.y + static_cast<float>(position) * rows.pitch);
+    if (clickIfDrawn())
+        return true;
+    return throughTheList(d, list, clickIfDrawn);
+}
+
+// Clicks the first row in the list whose text reads `text`.
+bool clickRowShowing(Driver& d, ImGuiWindow* list, const std::string& text)
+{
+    return throughTheList(d, list, [&] {
+        const ListRows rows = listRows(list);
+        const auto [first, end] = rows.shownInView();
+        for (int shown = first; shown < end; ++shown) {
+            const ImRect rect = rows.row(shown);
+            if (textOf(glyphsIn(*list->DrawList, rect), rowTextStart(list)) == text)
+                return d.clickIn(rect, list);
+        }
+        return false;
+    });
+}
+
+// Finds the row wanted in the open list, among the rows it shows, and
+// clicks it.
 bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std::string* error)
 {
     ImGuiWindow* list = openListWindow();
@@ -482,36 +611,24 @@ bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std:
         return false;
     }
     d.frame();  // the list takes the focus on the frame after it opens
-    d.tap(ImGuiKey_Home);
-    d.frame();
-    const ImGuiContext& g = *GImGui;
-    float lastTop = -FLT_MAX;
-    for (int position = 0; position < kMaxRowSteps; ++position) {
-        if (g.NavWindow != list || g.NavId == 0 || !g.NavIdIsAlive)
-            break;
-        const ImRect rect = ImGui::WindowRectRelToAbs(list, list->NavRectRel[ImGuiNavLayer_Main]);
-        // The list wraps around at its end: a row above the last one seen
-        // means every row has been seen. Measured down the list's contents,
-        // which scroll under the window (where 1.7x measures the row from).
-        const float top = rect.Min.y - list->Pos.y + list->Scroll.y;
-        if (top <= lastTop)
-            break;
-        lastTop = top;
-        const bool match = wanted.position >= 0
-                               ? position == wanted.position
-                               : textOf(glyphsIn(*list->DrawList, rect), rowTextStart(list)) == wanted.text;
-        if (match) {
-            if (d.click(rect, g.NavId))
-                return true;
-            *error = "row " + std::to_string(position) + " of \"" + label + "\" cannot be reached with the mouse";
-            return false;
-        }
-        d.tap(ImGuiKey_DownArrow);
-        d.frame();
-    }
+    const bool clicked =
+        wanted.position >= 0 ? clickRowAt(d, list, wanted.position) : clickRowShowing(d, list, wanted.text);
+    if (clicked)
+        return true;
     *error = "no row " + (wanted.position >= 0 ? "#" + std::to_string(wanted.position) : "\"" + wanted.text + "\"") +
              " in \"" + label + "\"";
     return false;
+}
+
+// The item LABEL drawn in the open list (its filter), brought into view.
+bool findListItem(Driver& d, const std::string& label, ImGuiID* id, ImRect* rect)
+{
+    ImGuiWindow* list = openListWindow();
+    if (!list)
+        return false;
+    scrollListTo(d, list, 0.0f);
+    *id = pageItemId(list, label);
+    return d.locate(list, *id, rect);
 }
 
 //-----------------------------------------------------------------------------
@@ -633,9 +750,18 @@ bool UiDriver::run(const std::string& args, std::string* error)
         if (!rest.empty() && rest.front() != ' ')
             return usage("type LABEL TEXT");
         const std::string text(rest.empty() ? std::string_view() : rest.substr(1));
+        // A field of the open list (its filter) is typed into with the list
+        // left open; any other item closes it first.
         ImGuiID id = 0;
-        if (!d.clickPageItem(label, &id, error))
+        ImRect rect;
+        if (d.anyPickerOpen() && findListItem(d, label, &id, &rect)) {
+            if (!d.click(rect, id)) {
+                *error = "\"" + label + "\" cannot be reached with the mouse";
+                return false;
+            }
+        } else if (!d.clickPageItem(label, &id, error)) {
             return false;
+        }
         if (GImGui->ActiveId != id) {
             *error = "\"" + label + "\" is not a text field";
             return false;
@@ -690,5 +816,21 @@ std::optional<std::string> UiDriver::shownRows()
     const ImGuiWindow* list = openListWindow();
     if (!list)
         return std::nullopt;
-    return textOf(glyphsIn(*list->DrawList, list->InnerClipRect), rowTextStart(list));
+    // The rows only, not the filter field above them.
+    ImRect area = list->InnerClipRect;
+    area.Min.y = std::max(area.Min.y, listRows(list).top);
+    return textOf(glyphsIn(*list->DrawList, area), rowTextStart(list));
+}
+
+std::optional<std::string> UiDriver::focusedRow()
+{
+    ImGui::SetCurrentContext(state_->context);
+    const ImGuiContext& g = *GImGui;
+    ImGuiWindow* list = openListWindow();
+    if (!list || g.NavWindow != list || g.NavId == 0 || !g.NavIdIsAlive)
+        return std::nullopt;
+    const ImRect rect = ImGui::WindowRectRelToAbs(list, list->NavRectRel[ImGuiNavLayer_Main]);
+    if (!listRows(list).lineInView(rect))
+        return std::nullopt;
+    return textOf(glyphsIn(*list->DrawList, rect), rowTextStart(list));
 }

@@ -8,17 +8,20 @@
 //   ui frame [N]            draw N frames (default 1)
 //   ui click LABEL          click the item whose text is LABEL
 //   ui type LABEL TEXT      replace the text field's contents by TEXT, typed
+//                           (Filter: the open list's filter, left open)
 //   ui pick LABEL ROW       open the picker LABEL and click the row ROW
 //   ui open LABEL           open the picker LABEL and leave it open
 //   ui close                close the open picker, if any
 //   ui hover LABEL          hover LABEL; "tooltip: TEXT" when one shows
 //
 // LABEL and ROW may be in double quotes; ROW may be #N, the row at position N
-// from 0 ("#N" in quotes is a text). A row is matched by what it shows, so
-// spaces at the end of a label do not count. Where a text repeats, the first
-// match counts. Before acting on an item of the page, an open picker is
-// closed (Escape), as a click elsewhere would. Every line draws at least one
-// frame, a wrong one too.
+// from 0 in the whole list ("#N" in quotes is a text). A row is matched by
+// what it shows, so spaces at the end of a label do not count, and a long
+// label by its shortened text. Where a text repeats, the first match counts.
+// The list is scrolled as needed, and only the rows its filter shows can be
+// picked. Before acting on an item of the page, an open picker is closed
+// (Escape), as a click elsewhere would; the open list's own filter is the
+// exception. Every line draws at least one frame, a wrong one too.
 #pragma once
 
 #include "host/plugin.h"
@@ -64,6 +67,9 @@ public:
     std::optional<std::string> shownIn(const std::string& label);
     // The text of the open picker's rows in view, top to bottom, one per line.
     std::optional<std::string> shownRows();
+    // The text of the open picker's row holding the keyboard focus, when it
+    // is in view.
+    std::optional<std::string> focusedRow();
 
 private:
     struct State;

@@ -4,6 +4,7 @@
 //
 // Index:
 //   - Add form buffers
+//   - Labels
 //   - Map picker
 //   - Page
 #include "ui/settings_page.h"
@@ -14,8 +15,10 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 //-----------------------------------------------------------------------------
 // Add form buffers
@@ -25,6 +28,25 @@
 // and reopening its settings window.
 char newTrainingCode[32];
 char newTrainingName[64];
+
+//-----------------------------------------------------------------------------
+// Labels
+//-----------------------------------------------------------------------------
+
+std::size_t shownLabelBytes(std::string_view label)
+{
+    if (label.size() <= kLabelShownBytes)
+        return label.size();
+    // Back over the continuation bytes of a character the cut would split;
+    // a character has at most three, so a run of stray ones does not
+    // shorten the text further.
+    std::size_t cut = kLabelShownBytes;
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80; ++back)
+        --cut;
+    if ((static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80)
+        return kLabelShownBytes;
+    return cut;
+}
 
 namespace {
 
@@ -57,32 +79,115 @@ void tooltipWhenHovered(const char* text)
 // Map picker
 //-----------------------------------------------------------------------------
 
+// The open list's filter. Only one list is open at a time, and each opening
+// starts from an empty filter, so one is enough.
+ImGuiTextFilter rowFilter;
+// Positions, in the full list, of the rows the filter lets through; kept
+// between frames so that its storage is not made again each frame.
+std::vector<std::int32_t> filteredRows;
+
+// The widest row drawn since the list opened. The list sizes itself to its
+// content, and only the rows in view are content: without this it would
+// narrow and widen as it scrolls past long and short names.
+float widestRow = 0.0f;
+
+// "..." after a label cut short, as one text with the preview's own
+// terminator: the combo takes a C string.
+char previewBuffer[kLabelShownBytes + 4];
+
+const char* previewText(const std::string& label)
+{
+    const std::size_t shown = shownLabelBytes(label);
+    if (shown == label.size())
+        return label.c_str();
+    std::memcpy(previewBuffer, label.data(), shown);
+    std::memcpy(previewBuffer + shown, "...", 4);
+    return previewBuffer;
+}
+
+// One row of an open list. True when it was clicked.
+bool drawRow(const MapChoice& row, std::int32_t position, bool current)
+{
+    // Labels repeat (the same pack twice, two workshop maps of one name)
+    // and may hold "##": the row's position is its identifier, and the
+    // label is drawn as plain text over the row, so a click selects the
+    // row clicked and every character of the label shows, up to the cut.
+    ImGui::PushID(position);
+    const bool clicked = ImGui::Selectable("##row", current);
+    if (current)
+        ImGui::SetItemDefaultFocus();
+    ImGui::SameLine(0.0f, 0.0f);
+    const std::string& label = row.label;
+    const std::size_t shown = shownLabelBytes(label);
+    ImGui::TextUnformatted(label.data(), label.data() + shown);
+    if (shown < label.size()) {
+        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::TextUnformatted("...");
+    }
+    ImGui::PopID();
+    return clicked;
+}
+
 // One combo over `list` selecting into `index`. While its list is open the
 // settings are saved every frame, the frame of a click included, so a new
-// choice is on disk at once.
+// choice is on disk at once (the save itself skips bytes already there).
 void drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::int32_t& index)
 {
     // A stored index may lie outside the list: the preview is then empty.
     const MapChoice* selected = rowAt(list, index);
-    if (!ImGui::BeginCombo(text, selected ? selected->label.c_str() : ""))
+    if (!ImGui::BeginCombo(text, selected ? previewText(selected->label) : ""))
         return;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::int32_t position = static_cast<std::int32_t>(i);
-        const bool current = index == position;
-        const std::string& label = list[i].label;
-        // Labels repeat (the same pack twice, two workshop maps of one name)
-        // and may hold "##": the row's position is its identifier, and the
-        // label is drawn as plain text over the row, so a click selects the
-        // row clicked and every character of the label shows.
-        ImGui::PushID(position);
-        if (ImGui::Selectable("##row", current))
-            index = position;
-        if (current)
-            ImGui::SetItemDefaultFocus();
-        ImGui::SameLine(0.0f, 0.0f);
-        ImGui::TextUnformatted(label.data(), label.data() + label.size());
-        ImGui::PopID();
+    const bool opening = ImGui::IsWindowAppearing();
+    if (opening) {
+        rowFilter.Clear();
+        widestRow = 0.0f;
     }
+    rowFilter.Draw("Filter");
+
+    // The filter sees what a row shows, so a label of any length costs a
+    // bounded look.
+    const bool filtering = rowFilter.IsActive();
+    if (filtering) {
+        filteredRows.clear();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string& label = list[i].label;
+            if (rowFilter.PassFilter(label.data(), label.data() + shownLabelBytes(label)))
+                filteredRows.push_back(static_cast<std::int32_t>(i));
+        }
+    }
+    const int count = static_cast<int>(filtering ? filteredRows.size() : list.size());
+
+    // Only the rows in view are drawn: a list of any length costs a frame
+    // the same.
+    const float rowsTop = ImGui::GetCursorPosY();
+    bool currentDrawn = false;
+    ImGuiListClipper clipper;
+    clipper.Begin(count);
+    while (clipper.Step()) {
+        for (int shown = clipper.DisplayStart; shown < clipper.DisplayEnd; ++shown) {
+            const std::int32_t position = filtering ? filteredRows[static_cast<std::size_t>(shown)] : shown;
+            const bool current = index == position;
+            currentDrawn = currentDrawn || current;
+            if (drawRow(list[static_cast<std::size_t>(position)], position, current))
+                index = position;
+            widestRow = std::max(widestRow, ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x);
+        }
+    }
+    // The current row takes the default focus, and the list scrolls to it,
+    // only in the frame the list appears, and only if it is drawn then: out
+    // of view, it is drawn once where it belongs. The filter is empty then,
+    // so it stands at its own position.
+    if (opening && selected && !currentDrawn) {
+        const ImVec2 end = ImGui::GetCursorPos();
+        ImGui::SetCursorPosY(rowsTop + static_cast<float>(index) * ImGui::GetTextLineHeightWithSpacing());
+        drawRow(*selected, index, true);  // a click keeps it selected
+        ImGui::SetCursorPos(end);
+    }
+    // Moving the cursor out to the widest row's end makes it part of the
+    // content's extent, without an item.
+    const ImVec2 end = ImGui::GetCursorPos();
+    ImGui::SetCursorPosX(widestRow);
+    ImGui::SetCursorPos(end);
     ImGui::EndCombo();
     plugin.saveSettings();
 }

@@ -1,5 +1,19 @@
-// The settings page's add form: module-level buffers, zero at module load.
+// The settings page: the add form's module-level buffers (zero at module
+// load), and how much of a label the page draws.
 #pragma once
+
+#include <cstddef>
+#include <string_view>
 
 extern char newTrainingCode[32];
 extern char newTrainingName[64];
+
+// A label is drawn, in a preview or a row, up to this many bytes and then
+// "...": Dear ImGui counts a text's vertices in 32 bits, and a name of
+// hundreds of megabytes would overflow them. What is stored is unchanged.
+inline constexpr std::size_t kLabelShownBytes = 256;
+
+// How many leading bytes of `label` are drawn: all of it when it fits,
+// otherwise at most kLabelShownBytes, ending before a UTF-8 character the cut
+// would split.
+std::size_t shownLabelBytes(std::string_view label);

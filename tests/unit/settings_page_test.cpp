@@ -5,12 +5,14 @@
 
 #include "maps/map_choice.h"
 #include "maps/settings_file.h"
+#include "maps/settings_save_check.h"
 #include "maps/training_file.h"
 #include "sim/ui_driver.h"
 #include "ui/settings_page.h"
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -19,6 +21,8 @@
 
 using testing_support::PluginHarness;
 using testing_support::ScratchDir;
+using testing_support::onDisk;
+using testing_support::readFile;
 using testing_support::writeFile;
 
 namespace {
@@ -141,6 +145,72 @@ TEST(SettingsPage, OpenListWritesTheFileEveryFrame)
     p.forgetSettingsFile();
     p.ui("frame");
     EXPECT_FALSE(p.settingsWritten());
+}
+
+// An open list saves every frame, but only writes when the file is not what
+// the page wrote: whatever happened to it, one frame puts the page's bytes back.
+TEST(SettingsPage, OpenListPutsTheFileBackWithinOneFrame)
+{
+    const std::string pageBytes = formatSettings({false, true, false, false, 11, 0, 0});
+    struct Row {
+        const char* what;
+        std::function<void()> disturb;
+    };
+    const Row rows[] = {
+        {"edited by hand", [] { writeFile(kSettingsFileName, "1\n0 0 1\n3 4 5\n"); }},
+        {"removed", [] { fs::remove(kSettingsFileName); }},
+        // new identity, same size and modification time: only the identity tells
+        {"replaced by another file",
+         [] {
+             const auto time = fs::last_write_time(kSettingsFileName);
+             writeFile("other.cfg", "1\n0 0 1\n22 0 0\n");
+             fs::last_write_time("other.cfg", time);
+             fs::rename("other.cfg", kSettingsFileName);
+         }},
+        // same size, written again in place, its time put back
+        {"edited in place, time put back",
+         [] {
+             const auto time = fs::last_write_time(kSettingsFileName);
+             std::fstream(kSettingsFileName, std::ios::in | std::ios::out | std::ios::binary) << "1";
+             fs::last_write_time(kSettingsFileName, time);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kSettingsFileName, "0\n1 0 0\n11 0 0\n");
+        p.load();
+        p.ui("open Maps");
+        p.ui("frame 3");
+        ASSERT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
+        row.disturb();
+        p.ui("frame");
+        EXPECT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
+    }
+}
+
+// Frames that would write the same bytes write nothing: no temporary file
+// is made, and the file stays the very same file.
+TEST(SettingsPage, UnchangedFramesLeaveTheFileAsItIs)
+{
+    Page p;
+    p.load();
+    p.ui("open Maps");
+    p.ui("frame 2");
+    const FileStamp before = stampOf(kSettingsFileName);
+    ASSERT_TRUE(before.exists);
+    std::vector<fs::path> files;
+    for (int frame = 0; frame < 20; ++frame) {
+        p.ui("frame");
+        for (const fs::directory_entry& entry : fs::directory_iterator("."))
+            if (entry.path().filename() != kSettingsFileName)
+                files.push_back(entry.path());
+    }
+    EXPECT_EQ(files, std::vector<fs::path>{});
+    EXPECT_EQ(stampOf(kSettingsFileName), before);
+    // A pick is a change: written in the frame of the click.
+    p.ui("pick Maps #7");
+    EXPECT_EQ(Page::readText(kSettingsFileName), formatSettings({false, false, false, false, 7, 0, 0}));
 }
 
 TEST(SettingsPage, RequeReachesTheFileWithTheNextSave)
@@ -273,6 +343,137 @@ TEST(SettingsPage, IndexOutsideItsListStaysUntilARowIsClicked)
     p.ui("pick Maps #73");
     EXPECT_EQ(p.h.kestrune->freeplayIndex, 73);
     EXPECT_EQ(p.driver.shownIn("Maps"), freeplayMaps[73].label);
+}
+
+// Only the rows in view are drawn: the list still opens on its current row,
+// focused and in view, and `ui pick` reaches any row by scrolling to it.
+TEST(SettingsPage, ALongListOpensOnItsCurrentRowAndReachesAnyRow)
+{
+    Page p;
+    std::string packs;
+    for (int i = 0; i < 100000; ++i)
+        packs += "C" + std::to_string(i) + ",Pack " + std::to_string(i) + "\n";
+    writeFile(kTrainingFileName, packs);
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 61234 0\n");
+    p.load();
+    p.ui("open \"Training Packs\"");
+    p.ui("frame 2");
+    EXPECT_EQ(p.driver.focusedRow(), "Pack 61234");
+    p.ui("pick \"Training Packs\" #99998");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 99998);
+    p.ui("open \"Training Packs\"");
+    p.ui("frame 2");
+    EXPECT_EQ(p.driver.focusedRow(), "Pack 99998");
+    // by what it shows, looked for from the top
+    p.ui("pick \"Training Packs\" \"Pack 1500\"");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 1500);
+    EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_training C1500"});
+}
+
+// The filter narrows the rows shown; a click stores the row's place in the
+// whole list; `ui pick` sees only the rows shown.
+TEST(SettingsPage, FilterShowsMatchingRowsAndAClickStoresTheWholeListPosition)
+{
+    struct Row {
+        const char* what;
+        const char* filter;
+        const char* shown;   // the rows, one per line
+        const char* pick;    // a row shown, picked by its text
+        int picked;          // its place in the whole list
+        const char* hidden;  // a row the filter hides (#N or a quoted text): picking it is an error
+    };
+    const char* packs = "A,Air dribbles\nB,Saves\nC,Air roll\nD,Wall shots\nE,air ReCoVeRiEs\n";
+    const Row rows[] = {
+        // empty: every row, as without a filter
+        {"empty", "", "Air dribbles\nSaves\nAir roll\nWall shots\nair ReCoVeRiEs", "Wall shots", 3, nullptr},
+        // anywhere in the label, any case
+        {"word", "AIR", "Air dribbles\nAir roll\nair ReCoVeRiEs", "Air roll", 2, "#1"},
+        {"alternatives", "saves,wall", "Saves\nWall shots", "Wall shots", 3, "\"Air roll\""},
+        {"excluded", "-air", "Saves\nWall shots", "Saves", 1, "#4"},
+        // the widget's own rule: the first alternative that matches decides
+        {"excluded, then included", "-roll,air", "Air dribbles\nair ReCoVeRiEs", "air ReCoVeRiEs", 4, "#2"},
+        {"included, then excluded", "air,-roll", "Air dribbles\nAir roll\nair ReCoVeRiEs", "Air roll", 2, "#3"},
+        {"nothing matches", "zzz", "", nullptr, -1, "#0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
+        writeFile(kTrainingFileName, packs);
+        p.load();
+        p.ui("open \"Training Packs\"");
+        p.ui(std::string("type Filter ") + row.filter);
+        EXPECT_EQ(p.driver.shownRows(), row.shown);
+        if (row.hidden) {
+            std::string error;
+            EXPECT_FALSE(p.driver.run(std::string("pick \"Training Packs\" ") + row.hidden, &error));
+            EXPECT_EQ(p.h.kestrune->trainingIndex, 0);
+        }
+        if (row.pick) {
+            p.ui(std::string("pick \"Training Packs\" \"") + row.pick + "\"");
+            EXPECT_EQ(p.h.kestrune->trainingIndex, row.picked);
+        }
+        // Opened again, the list starts with an empty filter.
+        p.ui("close");
+        p.ui("open \"Training Packs\"");
+        EXPECT_EQ(p.driver.shownRows(), "Air dribbles\nSaves\nAir roll\nWall shots\nair ReCoVeRiEs");
+    }
+}
+
+TEST(SettingsPage, LabelsAreDrawnUpTo256BytesCutAtACharacter)
+{
+    const std::string e = "\xc3\xa9";  // e acute, two bytes
+    struct Row {
+        const char* what;
+        std::string label;
+        std::size_t shown;
+    };
+    const Row rows[] = {
+        {"short", "Air dribbles", 12},
+        {"256 bytes", std::string(256, 'a'), 256},
+        {"257 bytes", std::string(257, 'a'), 256},
+        // byte 256 would be the middle of a character: it goes whole
+        {"a character across the cut", std::string(255, 'a') + e + "b", 255},
+        {"a character ending at the cut", std::string(254, 'a') + e + "b", 256},
+        {"four-byte character across the cut", std::string(254, 'a') + "\xf0\x9f\x98\x80", 254},
+        // not UTF-8: a run of stray continuation bytes is cut where it stands
+        {"stray continuation bytes", std::string(250, 'a') + std::string(10, '\x80'), 256},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(shownLabelBytes(row.label), row.shown);
+    }
+}
+
+// A name of megabytes (Dear ImGui would overflow its vertex count on
+// hundreds of them) is drawn shortened, in the preview and the row, and
+// picked by what the row shows; what is stored stays whole.
+TEST(SettingsPage, AVeryLongLabelIsDrawnShortened)
+{
+    Page p;
+    std::string name = "a";
+    for (int i = 0; i < 2000000; ++i)
+        name += "\xc3\xa9";
+    writeFile(kTrainingFileName, "SHORT,Short\nLONG," + name + "\n");
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 1 0\n");
+    p.load();
+    ASSERT_EQ(trainingMaps.size(), 2u);
+    // byte 256 falls inside a character: 255 bytes, then "..."
+    std::string shown = "a";
+    for (int i = 0; i < 127; ++i)
+        shown += "\xc3\xa9";
+    shown += "...";
+    const std::optional<std::string> preview = p.driver.shownIn("Training Packs");
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->substr(0, 7), "a\xc3\xa9\xc3\xa9\xc3\xa9");  // as much as the box shows
+    p.ui("open \"Training Packs\"");
+    EXPECT_EQ(p.driver.shownRows(), "Short\n" + shown);
+    p.ui("pick \"Training Packs\" Short");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 0);
+    p.ui("pick \"Training Packs\" \"" + shown + "\"");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
+    EXPECT_EQ(trainingMaps[1].label, name);
+    EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_training LONG"});
 }
 
 //-----------------------------------------------------------------------------

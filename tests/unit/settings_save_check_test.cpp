@@ -1,0 +1,81 @@
+// The save that skips bytes already on disk: the decision from one stat,
+// and how long a time stamp can still hide an edit.
+#include "maps/settings_save_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TEST(SettingsSaveCheck, WritesUnlessTheFileIsTheOneWrittenWithTheseValues)
+{
+    const StoredSettings values{true, false, true, false, 5, 2, 0};
+    FileStamp ours;
+    ours.exists = true;
+    ours.regular = true;
+    ours.device = 3;
+    ours.inode = 77;
+    ours.size = 14;
+    ours.modified = 1700000000123456789;
+    ours.changed = 1700000000123456789;
+    WrittenSettings verified{true, values, ours, true};
+
+    struct Row {
+        const char* what;
+        std::function<void(WrittenSettings&, StoredSettings&, FileStamp&)> change;
+        SaveAction want;
+    };
+    const Row rows[] = {
+        {"untouched since a verified write", [](auto&, auto&, auto&) {}, SaveAction::Skip},
+        // the stamp may still hide an edit made in the same clock tick
+        {"untouched, not yet read back", [](auto& last, auto&, auto&) { last.verified = false; },
+         SaveAction::Verify},
+        {"nothing written yet", [](auto& last, auto&, auto&) { last.known = false; }, SaveAction::Write},
+        {"another index to save", [](auto&, auto& v, auto&) { v.trainingIndex = 3; }, SaveAction::Write},
+        {"requeue changed alone", [](auto&, auto& v, auto&) { v.requeue = false; }, SaveAction::Write},
+        {"removed", [](auto&, auto&, auto& now) { now = FileStamp{}; }, SaveAction::Write},
+        // same size and times: only the identity tells
+        {"replaced by another file", [](auto&, auto&, auto& now) { now.inode = 78; }, SaveAction::Write},
+        {"moved to another volume", [](auto&, auto&, auto& now) { now.device = 4; }, SaveAction::Write},
+        {"edited to another size", [](auto&, auto&, auto& now) { now.size = 15; }, SaveAction::Write},
+        {"edited, same size", [](auto&, auto&, auto& now) { now.modified += 1; }, SaveAction::Write},
+        // an edit that put the modification time back still moves the change time
+        {"edited, time put back", [](auto&, auto&, auto& now) { now.changed += 1; }, SaveAction::Write},
+        {"now a folder", [](auto&, auto&, auto& now) { now.regular = false; }, SaveAction::Write},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WrittenSettings last = verified;
+        StoredSettings now = values;
+        FileStamp current = ours;
+        row.change(last, now, current);
+        EXPECT_EQ(decideSave(last, now, current), row.want);
+    }
+}
+
+TEST(SettingsSaveCheck, AStampSettlesOnceTheClockHasPassedItsGrain)
+{
+    constexpr std::int64_t ms = 1000000;
+    struct Row {
+        const char* what;
+        std::int64_t modified, now;
+        bool settled;
+    };
+    const Row rows[] = {
+        {"fine stamp, just written", 1700000000123456789, 1700000000123456789 + 5 * ms, false},
+        {"fine stamp, a tenth of a second on", 1700000000123456789, 1700000000123456789 + 100 * ms, true},
+        // whole seconds (FAT keeps two): wait for two
+        {"whole-second stamp, one second on", 1700000000000000000, 1700000001000000000, false},
+        {"whole-second stamp, two seconds on", 1700000000000000000, 1700000002000000000, true},
+        {"clock behind the stamp", 1700000000123456789, 1699999999000000000, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FileStamp stamp;
+        stamp.modified = row.modified;
+        EXPECT_EQ(stampSettled(stamp, row.now), row.settled);
+    }
+}
+
+}  // namespace
