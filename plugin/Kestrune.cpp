@@ -39,6 +39,18 @@ void Kestrune::onLoad()
     enabledVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
         enabled = cvar.getBoolValue();
     });
+    // The host keeps its variables' values across loads: a switch left on
+    // must not leave the plugin idle until the value happens to change.
+    enabled = enabledVar.getBoolValue();
+
+    // The settings file has no place for this choice, and older readers of the
+    // file must keep working: its home is a variable, as the master switch's is.
+    CVarWrapper stayVar = cvars->registerCvar("kestrune_stay_in_lobby", "0",
+                                              "Stay in the lobby after a win", true, true, 0.0f,
+                                              true, 1.0f, true);
+    stayVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
+        stayInLobbyOnWin = cvar.getBoolValue();
+    });
     cvars->registerCvar("kr_training_maps", "", "Stored training maps", true, false, 0.0f,
                         false, 0.0f, true);
 
@@ -46,6 +58,8 @@ void Kestrune::onLoad()
     scanWorkshopMaps();
     loadTrainingMaps();
     loadSettings();
+    // After the settings, which turn the option off.
+    stayInLobbyOnWin = stayVar.getBoolValue();
     LoadHooks();
 }
 

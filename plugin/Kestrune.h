@@ -55,4 +55,7 @@ public:
     bool loadWorkshop = false;        // map type Workshop chosen
     bool loadFreeplay = false;        // map type Freeplay chosen
     bool requeue = false;             // queue again after the map is loaded
+
+    //-- Page state ------------------------------------------------------------
+    const char* addRefusal = nullptr;  // why the last add was refused, shown under its button
 };

@@ -64,6 +64,9 @@ public:
     std::optional<std::string> shownIn(const std::string& label);
     // The text of the open picker's rows in view, top to bottom, one per line.
     std::optional<std::string> shownRows();
+    // The text the settings window shows, top to bottom, one line per line of
+    // the page, after one frame.
+    std::string shownPage();
 
 private:
     struct State;

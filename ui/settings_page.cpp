@@ -5,6 +5,7 @@
 // Index:
 //   - Add form buffers
 //   - Map picker
+//   - Add
 //   - Page
 #include "ui/settings_page.h"
 
@@ -87,10 +88,17 @@ void drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
     plugin.saveSettings();
 }
 
+//-----------------------------------------------------------------------------
+// Add
+//-----------------------------------------------------------------------------
+
 void addTrainingMap(Kestrune& plugin)
 {
-    if (newTrainingCode[0] != '\0' && newTrainingName[0] != '\0') {
-        trainingMaps.push_back({bufferText(newTrainingCode), bufferText(newTrainingName)});
+    const std::string code = bufferText(newTrainingCode);
+    const std::string name = bufferText(newTrainingName);
+    plugin.addRefusal = trainingAddRefusal(code, name);
+    if (!plugin.addRefusal) {
+        trainingMaps.push_back({code, name});
         saveTrainingMaps();
         // Emptied even when the file could not be written: the row is in the
         // list and reaches the file with the next add that succeeds.
@@ -101,6 +109,26 @@ void addTrainingMap(Kestrune& plugin)
 }
 
 }  // namespace
+
+const char* trainingAddRefusal(std::string_view code, std::string_view name)
+{
+    if (code.empty())
+        return "Type the training map's code first.";
+    for (const char c : code) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == ',')
+            return "A code cannot contain a comma.";
+        if (c == ' ')
+            return "A code cannot contain a space.";
+        if (c == ';' || c == '"')
+            return "A code cannot contain ; or \".";
+        if (byte < 0x20 || byte == 0x7F)
+            return "A code cannot contain control characters.";
+    }
+    if (name.empty())
+        return "Type a name for the training map.";
+    return nullptr;
+}
 
 //-----------------------------------------------------------------------------
 // Page
@@ -122,10 +150,16 @@ void Kestrune::drawSettingsPage()
     }
 
     gap();
-    // Field only: the next save made for another reason carries `requeue`.
-    ImGui::Checkbox("Reque", &requeue);
+    if (ImGui::Checkbox("Reque", &requeue))
+        saveSettings();
     tooltipWhenHovered(kRequeueTip);
-    ImGui::Checkbox("Win = Stay in Lobby", &stayInLobbyOnWin);
+    // Bound like the master switch: the variable is the choice's only store,
+    // kept by the host across loads; the settings file has no place for it.
+    CVarWrapper stayVar = cvars->getCvar("kestrune_stay_in_lobby");
+    if (stayVar)
+        stayInLobbyOnWin = stayVar.getBoolValue();
+    if (ImGui::Checkbox("Win = Stay in Lobby", &stayInLobbyOnWin) && stayVar)
+        stayVar.setValue(stayInLobbyOnWin ? 1 : 0);
     tooltipWhenHovered(kStayTip);
 
     gap();
@@ -157,9 +191,13 @@ void Kestrune::drawSettingsPage()
 
     gap();
     ImGui::TextUnformatted("Add a Training Map");
-    ImGui::InputText("Training Map Code", newTrainingCode, sizeof newTrainingCode);
+    // A refusal stands until the code it was about is changed.
+    if (ImGui::InputText("Training Map Code", newTrainingCode, sizeof newTrainingCode))
+        addRefusal = nullptr;
     ImGui::InputText("Training Map Name", newTrainingName, sizeof newTrainingName);
     if (ImGui::Button("Add Training Map"))
         addTrainingMap(*this);
     tooltipWhenHovered(kAddTip);
+    if (addRefusal)
+        ImGui::TextUnformatted(addRefusal);
 }

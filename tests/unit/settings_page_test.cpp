@@ -95,7 +95,7 @@ TEST(SettingsPage, SavesAtItsMomentsAndNoOthers)
     };
     const Row rows[] = {
         {"enable box toggled", {}, {"click \"Enable Kestrune\""}, true},
-        {"Reque toggled", {}, {"click Reque"}, false},
+        {"Reque toggled", {}, {"click Reque"}, true},
         {"stay in lobby toggled", {}, {"click \"Win = Stay in Lobby\""}, false},
         {"Freeplay clicked", {}, {"click Freeplay"}, true},
         {"Training clicked", {}, {"click Training"}, true},
@@ -173,6 +173,23 @@ TEST(SettingsPage, BoxAndVariableFollowEachOther)
     p.ui("click \"Enable Kestrune\"");
     p.h.console("kestrune_enabled");
     EXPECT_EQ(p.h.take(), std::vector<std::string>{"host: kestrune_enabled = 1"});
+}
+
+TEST(SettingsPage, StayInLobbyBoxAndItsVariableFollowEachOther)
+{
+    Page p;
+    p.load();
+    p.ui("click \"Win = Stay in Lobby\"");
+    EXPECT_TRUE(p.h.kestrune->stayInLobbyOnWin);
+    p.h.take();
+    p.h.console("kestrune_stay_in_lobby");
+    EXPECT_EQ(p.h.take(), std::vector<std::string>{"host: kestrune_stay_in_lobby = 1"});
+    // Set at the console: the field follows at once, the box in the next frame.
+    p.h.console("kestrune_stay_in_lobby 0");
+    EXPECT_FALSE(p.h.kestrune->stayInLobbyOnWin);
+    p.ui("click \"Win = Stay in Lobby\"");
+    EXPECT_TRUE(p.h.kestrune->stayInLobbyOnWin) << "the box showed the variable's 0";
+    EXPECT_FALSE(p.settingsWritten());
 }
 
 TEST(SettingsPage, WithoutTheVariableOnlyTheTitleShows)
@@ -328,6 +345,99 @@ TEST(SettingsPage, AddNeedsCodeAndName)
     EXPECT_EQ(p.driver.shownIn("Training Map Code"), "");
     EXPECT_EQ(p.driver.shownIn("Training Map Name"), "");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 0);  // an add selects nothing
+}
+
+TEST(SettingsPage, AddRefusesACodeThatCannotLoadOrBeStored)
+{
+    // What the page says under the button, or null when the pack is taken.
+    struct Row {
+        const char* what;
+        std::string code, name;
+        const char* says;
+    };
+    const char* const kComma = "A code cannot contain a comma.";
+    const char* const kSpace = "A code cannot contain a space.";
+    const char* const kQuote = "A code cannot contain ; or \".";
+    const char* const kControl = "A code cannot contain control characters.";
+    const Row rows[] = {
+        {"empty code", "", "Saves", "Type the training map's code first."},
+        {"empty name", "A1B2", "", "Type a name for the training map."},
+        {"both empty", "", "", "Type the training map's code first."},
+        // read back, the line would split at the code's comma
+        {"comma", "AB,CD", "Saves", kComma},
+        {"space", "AB CD", "Saves", kSpace},
+        {"trailing space", "ABCD ", "Saves", kSpace},
+        {"semicolon", "AB;queue", "Saves", kQuote},
+        {"double quote", "AB\"CD", "Saves", kQuote},
+        {"tab", "AB\tCD", "Saves", kControl},
+        {"line feed", "AB\nCD", "Saves", kControl},
+        {"nul byte", std::string("AB\0CD", 5), "Saves", kControl},
+        {"delete", "AB\x7f", "Saves", kControl},
+        // the code is checked before the name
+        {"comma, empty name", "AB,CD", "", kComma},
+        // a name may hold anything the field takes: the line splits at the first comma
+        {"name with commas and quotes", "A1B2-C3D4", "Air, \"dribbles\"; level 2", nullptr},
+        {"UTF-8 code", "C\xc3\xa9-12", "x", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const char* says = trainingAddRefusal(row.code, row.name);
+        EXPECT_STREQ(says, row.says);
+    }
+}
+
+TEST(SettingsPage, ARefusedAddKeepsTheFieldsAndSaysWhy)
+{
+    // Typed through the fields, as a user can (the fields take no control bytes).
+    struct Row {
+        const char* what;
+        const char* code;
+        const char* name;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"comma", "AB,CD", "Saves", "A code cannot contain a comma."},
+        {"space", "AB CD", "Saves", "A code cannot contain a space."},
+        {"semicolon", "AB;queue", "Saves", "A code cannot contain ; or \"."},
+        {"name empty", "A1B2", "", "Type a name for the training map."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, "X1,One\n");
+        p.load();
+        p.ui(std::string("type \"Training Map Code\" ") + row.code);
+        p.ui(std::string("type \"Training Map Name\" ") + row.name);
+        p.ui("click \"Add Training Map\"");
+        EXPECT_EQ(trainingMaps.size(), 1u);
+        EXPECT_EQ(testing_support::readFile(kTrainingFileName), "X1,One\n") << "file untouched";
+        EXPECT_TRUE(p.settingsWritten());
+        EXPECT_EQ(p.driver.shownIn("Training Map Code"), row.code);
+        EXPECT_EQ(p.driver.shownIn("Training Map Name"), row.name);
+        EXPECT_NE(p.driver.shownPage().find(row.says), std::string::npos);
+        // The line stands while the name is changed, and goes with a change of the code.
+        p.ui("type \"Training Map Name\" Other");
+        EXPECT_NE(p.driver.shownPage().find(row.says), std::string::npos);
+        p.ui("type \"Training Map Code\" Z9Y8");
+        EXPECT_EQ(p.driver.shownPage().find(row.says), std::string::npos);
+        EXPECT_EQ(trainingMaps.size(), 1u) << "typing adds nothing";
+    }
+}
+
+TEST(SettingsPage, ASuccessfulAddClearsTheRefusal)
+{
+    const std::string says = "Type a name for the training map.";
+    Page p;
+    p.load();
+    p.ui("type \"Training Map Code\" A1B2");
+    p.ui("click \"Add Training Map\"");
+    EXPECT_NE(p.driver.shownPage().find(says), std::string::npos);
+    // The name typed: the code did not change, so the line stays until the add.
+    p.ui("type \"Training Map Name\" Saves");
+    EXPECT_NE(p.driver.shownPage().find(says), std::string::npos);
+    p.ui("click \"Add Training Map\"");
+    ASSERT_EQ(trainingMaps.size(), 1u);
+    EXPECT_EQ(p.driver.shownPage().find(says), std::string::npos);
 }
 
 TEST(SettingsPage, PackAddedWhenItsFileCannotBeWrittenStaysInTheList)
