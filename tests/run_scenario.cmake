@@ -9,6 +9,9 @@
 #              the run left at the top of the working directory
 #   home/      optional: copied as the host's working directory before the run
 #
+# A script may write the working directory's absolute path as @WORK@ (to give
+# the plugin an absolute folder); the output shows that path as @WORK@ again.
+#
 # Set KESTRUNE_REGENERATE=1 in the environment to rewrite `expected` from the
 # actual output instead of comparing. -DEXPECTED=<file> compares with (or
 # rewrites) another file instead.
@@ -24,8 +27,17 @@ if(EXISTS "${CASE}/home")
   file(COPY "${CASE}/home/" DESTINATION "${WORK}")
 endif()
 
-execute_process(COMMAND ${HOST} --dir "${WORK}" "${CASE}/script"
+set(script "${CASE}/script")
+file(READ "${script}" script_text)
+if(script_text MATCHES "@WORK@")
+  string(REPLACE "@WORK@" "${WORK}" script_text "${script_text}")
+  set(script "${WORK}.script")
+  file(WRITE "${script}" "${script_text}")
+endif()
+
+execute_process(COMMAND ${HOST} --dir "${WORK}" "${script}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+string(REPLACE "${WORK}" "@WORK@" out "${out}")
 string(APPEND out "exit: ${rc}\n")
 
 # The files the plugin keeps, with carriage returns made visible.

@@ -5,11 +5,12 @@
 // Index:
 //   - Add form buffers
 //   - Map picker
-//   - Add
+//   - Add and remove
 //   - Page
 #include "ui/settings_page.h"
 
 #include "maps/map_choice.h"
+#include "maps/mods_folder.h"
 #include "maps/training_file.h"
 #include "plugin/Kestrune.h"
 
@@ -34,6 +35,7 @@ constexpr const char* kRequeueTip =
 constexpr const char* kStayTip =
     "After winning a game, it keeps you in the lobby, allowing you to team up with you team mate";
 constexpr const char* kAddTip = "Adds a custom training map to the list.";
+constexpr const char* kRemoveTip = "Removes the selected training map from the list.";
 
 template <std::size_t N>
 std::string bufferText(const char (&buffer)[N])
@@ -89,7 +91,7 @@ void drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
 }
 
 //-----------------------------------------------------------------------------
-// Add
+// Add and remove
 //-----------------------------------------------------------------------------
 
 void addTrainingMap(Kestrune& plugin)
@@ -106,6 +108,29 @@ void addTrainingMap(Kestrune& plugin)
         newTrainingName[0] = '\0';
     }
     plugin.saveSettings();
+}
+
+void removeTrainingMap(Kestrune& plugin)
+{
+    const std::int32_t index = plugin.trainingIndex;
+    if (!rowAt(trainingMaps, index))
+        return;
+    trainingMaps.erase(trainingMaps.begin() + index);
+    saveTrainingMaps();
+    // The pack that took its place stays selected; past the end, the new
+    // last one; in an empty list, 0 as at first.
+    const auto size = static_cast<std::int32_t>(trainingMaps.size());
+    if (index >= size)
+        plugin.trainingIndex = size > 0 ? size - 1 : 0;
+    plugin.saveSettings();
+}
+
+std::string scanSummary(const Kestrune& plugin)
+{
+    // The count first, where it is seen at a glance.
+    const std::size_t count = workshopMaps.size();
+    return std::to_string(count) + (count == 1 ? " workshop map in " : " workshop maps in ") +
+           plugin.workshopFolder;
 }
 
 }  // namespace
@@ -184,7 +209,8 @@ void Kestrune::drawSettingsPage()
     // Training nor Workshop is on, and those two may both show.
     if (!loadTraining && !loadWorkshop)
         drawPicker(*this, "Maps", freeplayMaps, freeplayIndex);
-    if (loadTraining && !trainingMaps.empty())
+    const bool trainingPicker = loadTraining && !trainingMaps.empty();
+    if (trainingPicker)
         drawPicker(*this, "Training Packs", trainingMaps, trainingIndex);
     if (loadWorkshop && !workshopMaps.empty())
         drawPicker(*this, "Workshop Maps", workshopMaps, workshopIndex);
@@ -200,4 +226,20 @@ void Kestrune::drawSettingsPage()
     tooltipWhenHovered(kAddTip);
     if (addRefusal)
         ImGui::TextUnformatted(addRefusal);
+    if (trainingPicker) {
+        if (ImGui::Button("Remove Training Map"))
+            removeTrainingMap(*this);
+        tooltipWhenHovered(kRemoveTip);
+    }
+
+    gap();
+    // Wrapped: a folder is often wider than the window, and all of it matters.
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(scanSummary(*this).c_str());
+    ImGui::PopTextWrapPos();
+    if (ImGui::Button("Rescan Workshop Maps")) {
+        const CVarWrapper folderVar = cvars->getCvar("kestrune_mods_folder");
+        if (scanWorkshop(folderVar ? folderVar.getStringValue() : std::string(), true))
+            saveSettings();
+    }
 }

@@ -93,6 +93,7 @@ TEST(Lifecycle, LoadLogsFirstRegistersVariablesThenHooks)
     EXPECT_EQ(h.host.findCvar("kestrune_enabled").getStringValue(), "0");
     EXPECT_EQ(h.host.findCvar("kr_training_maps").getStringValue(), "");
     EXPECT_EQ(h.host.findCvar("kestrune_stay_in_lobby").getStringValue(), "0");
+    EXPECT_EQ(h.host.findCvar("kestrune_mods_folder").getStringValue(), "");
     EXPECT_EQ(moduleCvars, h.plugin->cvars) << "log lines go through the module's copy";
 }
 
