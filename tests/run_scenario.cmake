@@ -10,7 +10,8 @@
 #   home/      optional: copied as the host's working directory before the run
 #
 # A script may write the working directory's absolute path as @WORK@ (to give
-# the plugin an absolute folder); the output shows that path as @WORK@ again.
+# the plugin an absolute folder); the output shows that path as @WORK@ again,
+# and the path given with -DINSTALL=<dir> (if any) as @INSTALL@.
 #
 # Set KESTRUNE_REGENERATE=1 in the environment to rewrite `expected` from the
 # actual output instead of comparing. -DEXPECTED=<file> compares with (or
@@ -37,6 +38,9 @@ endif()
 
 execute_process(COMMAND ${HOST} --dir "${WORK}" "${script}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+if(INSTALL)
+  string(REPLACE "${INSTALL}" "@INSTALL@" out "${out}")
+endif()
 string(REPLACE "${WORK}" "@WORK@" out "${out}")
 string(APPEND out "exit: ${rc}\n")
 
