@@ -9,11 +9,17 @@ constexpr const char* kStayInLobby = "Skipping all post-match loads, staying in 
 constexpr const char* kUnsafeArgument = "Skipping unsafe map argument";
 }  // namespace
 
-bool isSafeMapArgument(std::string_view arg)
+bool isSafeMapArgument(std::string_view arg, bool quoted)
 {
+    // An empty argument, or a space outside quotes, gives the command no
+    // argument or two.
+    if (arg.empty())
+        return false;
     for (const char c : arg) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == ';' || c == '"' || byte < 0x20 || byte == 0x7F)
+            return false;
+        if (c == ' ' && !quoted)
             return false;
     }
     return true;
@@ -39,7 +45,7 @@ std::vector<MatchEndStep> decideMatchEnd(const Kestrune& plugin, const MapList& 
             const MapChoice* row = rowAt(list, index);
             if (!row)
                 return;
-            if (!isSafeMapArgument(row->loadArg)) {
+            if (!isSafeMapArgument(row->loadArg, *quote != '\0')) {
                 steps.push_back({MatchEndStep::Log, kUnsafeArgument});
                 return;
             }

@@ -18,9 +18,10 @@ struct MatchEndStep {
     bool operator==(const MatchEndStep&) const = default;
 };
 
-// True when `arg` can be sent inside a console command without changing what
-// the command does: no ';', no double quote, no control byte.
-bool isSafeMapArgument(std::string_view arg);
+// True when `arg` can be sent as the one argument of a load command without
+// changing what the command does: not empty, no ';', no double quote, no
+// control byte, and, unless it goes between double quotes, no space.
+bool isSafeMapArgument(std::string_view arg, bool quoted);
 
 // The steps a match end takes, in order. Pure: reads the plugin's fields and
 // the given lists, changes nothing.

@@ -13,7 +13,8 @@ struct MapChoice {
 using MapList = std::vector<MapChoice>;
 
 // Module-wide lists, created when the module loads (in this order) and
-// destroyed in reverse when it unloads. Rows are only ever appended.
+// destroyed in reverse when it unloads. A row is removed only by the page's
+// "Remove Training Map"; the workshop list is rebuilt by each scan.
 extern MapList freeplayMaps;  // the built-in catalogue, 74 rows
 extern MapList trainingMaps;  // the user's training packs, from their file
 extern MapList workshopMaps;  // maps found below the game's mods folder

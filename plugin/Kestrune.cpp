@@ -1,7 +1,8 @@
-// The plugin object's lifecycle: load, unload, hooks, and the settings
-// window's two small operations.
+// The plugin object's lifecycle: load, unload, hooks, the settings window's
+// two small operations, and the workshop scan of the mods folder chosen now.
 #include "plugin/Kestrune.h"
 
+#include "maps/mods_folder.h"
 #include "maps/settings_file.h"
 #include "maps/training_file.h"
 #include "maps/workshop_scan.h"
@@ -39,14 +40,56 @@ void Kestrune::onLoad()
     enabledVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
         enabled = cvar.getBoolValue();
     });
+    // The host keeps its variables' values across loads: a switch left on
+    // must not leave the plugin idle until the value happens to change.
+    enabled = enabledVar.getBoolValue();
+
+    // The settings file has no place for this choice, and older readers of the
+    // file must keep working: its home is a variable, as the master switch's is.
+    CVarWrapper stayVar = cvars->registerCvar("kestrune_stay_in_lobby", "0",
+                                              "Stay in the lobby after a win", true, true, 0.0f,
+                                              true, 1.0f, true);
+    stayVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
+        stayInLobbyOnWin = cvar.getBoolValue();
+    });
     cvars->registerCvar("kr_training_maps", "", "Stored training maps", true, false, 0.0f,
                         false, 0.0f, true);
+    // Games installed elsewhere than the default: a folder typed in wins.
+    CVarWrapper folderVar = cvars->registerCvar("kestrune_mods_folder", "",
+                                                "Folder to look for workshop maps in", true,
+                                                false, 0.0f, false, 0.0f, true);
+    folderVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
+        if (scanWorkshop(cvar.getStringValue(), true))
+            saveSettings();
+    });
 
     // The lists come first: the settings hold positions in them.
-    scanWorkshopMaps();
+    scanWorkshop(folderVar.getStringValue(), false);
     loadTrainingMaps();
     loadSettings();
+    // After the settings, which turn the option off.
+    stayInLobbyOnWin = stayVar.getBoolValue();
     LoadHooks();
+}
+
+//-----------------------------------------------------------------------------
+// Workshop maps
+//-----------------------------------------------------------------------------
+
+bool Kestrune::scanWorkshop(const std::string& setting, bool keepSelection)
+{
+    const MapChoice* selected = keepSelection ? rowAt(workshopMaps, workshopIndex) : nullptr;
+    const bool hadSelection = selected != nullptr;
+    const std::string selectedArg = hadSelection ? selected->loadArg : std::string();
+    const std::filesystem::path folder = chooseModsFolder(setting, runningExecutable());
+    workshopFolder = shownPath(folder);
+    scanWorkshopMaps(folder);
+    if (!hadSelection)
+        return false;
+    // A map no longer found leaves the index as it is: the index rule covers it.
+    const std::int32_t before = workshopIndex;
+    workshopIndex = positionOf(workshopMaps, selectedArg, workshopIndex);
+    return workshopIndex != before;
 }
 
 void Kestrune::onUnload()

@@ -36,6 +36,12 @@ public:
     // Hook: the HUD prepares the start of the next match.
     void onReadyToStart(std::string eventName);
 
+    //-- Workshop maps (plugin/Kestrune.cpp) -----------------------------------
+    // Scans the mods folder chosen now (`setting` is "kestrune_mods_folder")
+    // into workshopMaps. With `keepSelection` the selected map stays selected
+    // when the scan finds it again, by its loadArg. True when workshopIndex changed.
+    bool scanWorkshop(const std::string& setting, bool keepSelection);
+
     //-- Settings file (maps/settings_file.cpp) --------------------------------
     void loadSettings();
     void saveSettings();
@@ -55,4 +61,8 @@ public:
     bool loadWorkshop = false;        // map type Workshop chosen
     bool loadFreeplay = false;        // map type Freeplay chosen
     bool requeue = false;             // queue again after the map is loaded
+
+    //-- Page state ------------------------------------------------------------
+    std::string workshopFolder;        // the folder the last scan walked, as shown
+    const char* addRefusal = nullptr;  // why the last add was refused, shown under its button
 };

@@ -235,6 +235,8 @@ constexpr const char* kHelp =
     "  match_end                    the match ends\n"
     "  event FUNCTION               the game runs any function by its full name\n"
     "  plugin load|unload|reload    the plugin's lifecycle\n"
+    "  file add|remove PATH         the player creates an empty file / deletes a file\n"
+    "                               (relative to the working directory)\n"
     "  load_freeplay MAP, load_training CODE, load_workshop PATH, queue\n"
     "                               the game's own commands; \";\" separates several\n"
     "                               of these on one line (not the host's own lines)\n"
@@ -375,6 +377,17 @@ public:
             *error = "usage: plugin load|unload|reload";
             return false;
         }
+        if (name == "file") {
+            // The player adds or deletes a file (a map in the mods folder)
+            // while the game runs; the path is relative to the working directory.
+            if (w.size() < 3 || (w[1] != "add" && w[1] != "remove")) {
+                *error = "usage: file add|remove PATH";
+                return false;
+            }
+            const std::string args = rest();
+            const std::size_t path = args.find_first_not_of(" \t", w[1].size());
+            return changeFile(w[1] == "add", args.substr(path), error);
+        }
         if (name == "ui")
             return ui_.run(rest(), error);
         return host_.execute(line, false, error);
@@ -386,6 +399,30 @@ private:
         std::istringstream lines(kHelp);
         for (std::string line; std::getline(lines, line);)
             print(line);
+    }
+
+    bool changeFile(bool add, const std::string& path, std::string* error)
+    {
+        std::error_code ec;
+        if (add) {
+            const std::filesystem::path file(path);
+            if (file.has_parent_path())
+                std::filesystem::create_directories(file.parent_path(), ec);
+            std::ofstream out(file, std::ios::binary);
+            if (ec || !out) {
+                *error = "cannot create " + path;
+                return false;
+            }
+            host_.say("file added " + path);
+            return true;
+        }
+        // One file or empty folder at a time: a script never deletes a tree.
+        if (!std::filesystem::remove(path, ec) || ec) {
+            *error = "cannot remove " + path + (ec ? ": " + ec.message() : ": not found");
+            return false;
+        }
+        host_.say("file removed " + path);
+        return true;
     }
 
     bool unloadChecked(std::string* error)

@@ -834,3 +834,12 @@ std::optional<std::string> UiDriver::focusedRow()
         return std::nullopt;
     return textOf(glyphsIn(*list->DrawList, rect), rowTextStart(list));
 }
+
+std::string UiDriver::shownPage()
+{
+    ImGui::SetCurrentContext(state_->context);
+    Driver d{*this, state_->mouse, state_->mouseDown};
+    d.frame();
+    const ImGuiWindow* window = d.settings();
+    return textOf(glyphsIn(*window->DrawList, window->Rect()));
+}

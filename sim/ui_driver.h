@@ -70,6 +70,9 @@ public:
     // The text of the open picker's row holding the keyboard focus, when it
     // is in view.
     std::optional<std::string> focusedRow();
+    // The text the settings window shows, top to bottom, one line per line of
+    // the page, after one frame.
+    std::string shownPage();
 
 private:
     struct State;

@@ -10,6 +10,10 @@
 #   home/      optional: copied as the host's working directory before the run
 #   args       optional: more arguments for the host, one a line (e.g. --echo)
 #
+# A script may write the working directory's absolute path as @WORK@ (to give
+# the plugin an absolute folder); the output shows that path as @WORK@ again,
+# and the path given with -DINSTALL=<dir> (if any) as @INSTALL@.
+#
 # Set KESTRUNE_REGENERATE=1 in the environment to rewrite `expected` from the
 # actual output instead of comparing. -DEXPECTED=<file> compares with (or
 # rewrites) another file instead.
@@ -29,8 +33,20 @@ set(args "")
 if(EXISTS "${CASE}/args")
   file(STRINGS "${CASE}/args" args)
 endif()
-execute_process(COMMAND ${HOST} --dir "${WORK}" ${args} "${CASE}/script"
+set(script "${CASE}/script")
+file(READ "${script}" script_text)
+if(script_text MATCHES "@WORK@")
+  string(REPLACE "@WORK@" "${WORK}" script_text "${script_text}")
+  set(script "${WORK}.script")
+  file(WRITE "${script}" "${script_text}")
+endif()
+
+execute_process(COMMAND ${HOST} --dir "${WORK}" ${args} "${script}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+if(INSTALL)
+  string(REPLACE "${INSTALL}" "@INSTALL@" out "${out}")
+endif()
+string(REPLACE "${WORK}" "@WORK@" out "${out}")
 string(APPEND out "exit: ${rc}\n")
 
 # The files the plugin keeps, with carriage returns made visible.

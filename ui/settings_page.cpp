@@ -6,10 +6,12 @@
 //   - Add form buffers
 //   - Labels
 //   - Map picker
+//   - Add and remove
 //   - Page
 #include "ui/settings_page.h"
 
 #include "maps/map_choice.h"
+#include "maps/mods_folder.h"
 #include "maps/training_file.h"
 #include "plugin/Kestrune.h"
 
@@ -55,6 +57,7 @@ constexpr const char* kRequeueTip =
 constexpr const char* kStayTip =
     "After winning a game, it keeps you in the lobby, allowing you to team up with you team mate";
 constexpr const char* kAddTip = "Adds a custom training map to the list.";
+constexpr const char* kRemoveTip = "Removes the selected training map from the list.";
 
 template <std::size_t N>
 std::string bufferText(const char (&buffer)[N])
@@ -192,10 +195,17 @@ void drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
     plugin.saveSettings();
 }
 
+//-----------------------------------------------------------------------------
+// Add and remove
+//-----------------------------------------------------------------------------
+
 void addTrainingMap(Kestrune& plugin)
 {
-    if (newTrainingCode[0] != '\0' && newTrainingName[0] != '\0') {
-        trainingMaps.push_back({bufferText(newTrainingCode), bufferText(newTrainingName)});
+    const std::string code = bufferText(newTrainingCode);
+    const std::string name = bufferText(newTrainingName);
+    plugin.addRefusal = trainingAddRefusal(code, name);
+    if (!plugin.addRefusal) {
+        trainingMaps.push_back({code, name});
         saveTrainingMaps();
         // Emptied even when the file could not be written: the row is in the
         // list and reaches the file with the next add that succeeds.
@@ -205,7 +215,50 @@ void addTrainingMap(Kestrune& plugin)
     plugin.saveSettings();
 }
 
+void removeTrainingMap(Kestrune& plugin)
+{
+    const std::int32_t index = plugin.trainingIndex;
+    if (!rowAt(trainingMaps, index))
+        return;
+    trainingMaps.erase(trainingMaps.begin() + index);
+    saveTrainingMaps();
+    // The pack that took its place stays selected; past the end, the new
+    // last one; in an empty list, 0 as at first.
+    const auto size = static_cast<std::int32_t>(trainingMaps.size());
+    if (index >= size)
+        plugin.trainingIndex = size > 0 ? size - 1 : 0;
+    plugin.saveSettings();
+}
+
+std::string scanSummary(const Kestrune& plugin)
+{
+    // The count first, where it is seen at a glance.
+    const std::size_t count = workshopMaps.size();
+    return std::to_string(count) + (count == 1 ? " workshop map in " : " workshop maps in ") +
+           plugin.workshopFolder;
+}
+
 }  // namespace
+
+const char* trainingAddRefusal(std::string_view code, std::string_view name)
+{
+    if (code.empty())
+        return "Type the training map's code first.";
+    for (const char c : code) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == ',')
+            return "A code cannot contain a comma.";
+        if (c == ' ')
+            return "A code cannot contain a space.";
+        if (c == ';' || c == '"')
+            return "A code cannot contain ; or \".";
+        if (byte < 0x20 || byte == 0x7F)
+            return "A code cannot contain control characters.";
+    }
+    if (name.empty())
+        return "Type a name for the training map.";
+    return nullptr;
+}
 
 //-----------------------------------------------------------------------------
 // Page
@@ -227,10 +280,16 @@ void Kestrune::drawSettingsPage()
     }
 
     gap();
-    // Field only: the next save made for another reason carries `requeue`.
-    ImGui::Checkbox("Reque", &requeue);
+    if (ImGui::Checkbox("Reque", &requeue))
+        saveSettings();
     tooltipWhenHovered(kRequeueTip);
-    ImGui::Checkbox("Win = Stay in Lobby", &stayInLobbyOnWin);
+    // Bound like the master switch: the variable is the choice's only store,
+    // kept by the host across loads; the settings file has no place for it.
+    CVarWrapper stayVar = cvars->getCvar("kestrune_stay_in_lobby");
+    if (stayVar)
+        stayInLobbyOnWin = stayVar.getBoolValue();
+    if (ImGui::Checkbox("Win = Stay in Lobby", &stayInLobbyOnWin) && stayVar)
+        stayVar.setValue(stayInLobbyOnWin ? 1 : 0);
     tooltipWhenHovered(kStayTip);
 
     gap();
@@ -255,16 +314,37 @@ void Kestrune::drawSettingsPage()
     // Training nor Workshop is on, and those two may both show.
     if (!loadTraining && !loadWorkshop)
         drawPicker(*this, "Maps", freeplayMaps, freeplayIndex);
-    if (loadTraining && !trainingMaps.empty())
+    const bool trainingPicker = loadTraining && !trainingMaps.empty();
+    if (trainingPicker)
         drawPicker(*this, "Training Packs", trainingMaps, trainingIndex);
     if (loadWorkshop && !workshopMaps.empty())
         drawPicker(*this, "Workshop Maps", workshopMaps, workshopIndex);
 
     gap();
     ImGui::TextUnformatted("Add a Training Map");
-    ImGui::InputText("Training Map Code", newTrainingCode, sizeof newTrainingCode);
+    // A refusal stands until the code it was about is changed.
+    if (ImGui::InputText("Training Map Code", newTrainingCode, sizeof newTrainingCode))
+        addRefusal = nullptr;
     ImGui::InputText("Training Map Name", newTrainingName, sizeof newTrainingName);
     if (ImGui::Button("Add Training Map"))
         addTrainingMap(*this);
     tooltipWhenHovered(kAddTip);
+    if (addRefusal)
+        ImGui::TextUnformatted(addRefusal);
+    if (trainingPicker) {
+        if (ImGui::Button("Remove Training Map"))
+            removeTrainingMap(*this);
+        tooltipWhenHovered(kRemoveTip);
+    }
+
+    gap();
+    // Wrapped: a folder is often wider than the window, and all of it matters.
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(scanSummary(*this).c_str());
+    ImGui::PopTextWrapPos();
+    if (ImGui::Button("Rescan Workshop Maps")) {
+        const CVarWrapper folderVar = cvars->getCvar("kestrune_mods_folder");
+        if (scanWorkshop(folderVar ? folderVar.getStringValue() : std::string(), true))
+            saveSettings();
+    }
 }

@@ -1,5 +1,5 @@
 // The settings page: the add form's module-level buffers (zero at module
-// load), and how much of a label the page draws.
+// load) and the rule for what it takes, and how much of a label the page draws.
 #pragma once
 
 #include <cstddef>
@@ -17,3 +17,9 @@ inline constexpr std::size_t kLabelShownBytes = 256;
 // otherwise at most kLabelShownBytes, ending before a UTF-8 character the cut
 // would split.
 std::size_t shownLabelBytes(std::string_view label);
+
+// Why "Add Training Map" refuses this code and name (one short line for the
+// page), or null when it takes them. A code goes unquoted into
+// "load_training" and is stored before the first comma of its line, so it may
+// hold no comma, space, ';', '"' or control byte; a name may hold anything.
+const char* trainingAddRefusal(std::string_view code, std::string_view name);

@@ -92,6 +92,8 @@ TEST(Lifecycle, LoadLogsFirstRegistersVariablesThenHooks)
     EXPECT_TRUE(h.host.findCvar("kr_training_maps"));
     EXPECT_EQ(h.host.findCvar("kestrune_enabled").getStringValue(), "0");
     EXPECT_EQ(h.host.findCvar("kr_training_maps").getStringValue(), "");
+    EXPECT_EQ(h.host.findCvar("kestrune_stay_in_lobby").getStringValue(), "0");
+    EXPECT_EQ(h.host.findCvar("kestrune_mods_folder").getStringValue(), "");
     EXPECT_EQ(moduleCvars, h.plugin->cvars) << "log lines go through the module's copy";
 }
 
@@ -100,7 +102,7 @@ TEST(Lifecycle, EnabledFollowsTheConsoleVariable)
     ScratchDir dir;
     PluginHarness h;
     h.load();
-    EXPECT_FALSE(h.kestrune->enabled) << "onLoad does not read the variable";
+    EXPECT_FALSE(h.kestrune->enabled) << "the variable's default is 0";
     h.console("kestrune_enabled 1");
     EXPECT_TRUE(h.kestrune->enabled);
     h.console("kestrune_enabled 0");
@@ -108,6 +110,54 @@ TEST(Lifecycle, EnabledFollowsTheConsoleVariable)
     h.console("kestrune_enabled 7");  // clamped into 0..1
     EXPECT_TRUE(h.kestrune->enabled);
     EXPECT_EQ(h.host.findCvar("kestrune_enabled").getStringValue(), "1");
+}
+
+TEST(Lifecycle, StayInLobbyFollowsItsVariable)
+{
+    ScratchDir dir;
+    PluginHarness h;
+    h.load();
+    EXPECT_FALSE(h.kestrune->stayInLobbyOnWin);
+    h.console("kestrune_stay_in_lobby 1");
+    EXPECT_TRUE(h.kestrune->stayInLobbyOnWin);
+    h.console("kestrune_stay_in_lobby 0");
+    EXPECT_FALSE(h.kestrune->stayInLobbyOnWin);
+    EXPECT_FALSE(std::filesystem::exists("kestrune_settings.cfg")) << "the file does not hold it";
+}
+
+// A host keeps its variables' values across loads of the plugin: onLoad takes
+// them, so the switch and the option hold without the value changing again.
+TEST(Lifecycle, LoadTakesTheValuesTheHostKept)
+{
+    struct Row {
+        const char* what;
+        const char* variable;
+        const char* kept;
+        const char* settingsFile;  // null: none
+        bool Kestrune::*field;
+        bool want;
+    };
+    const Row rows[] = {
+        {"switch on", "kestrune_enabled", "1", nullptr, &Kestrune::enabled, true},
+        {"switch off", "kestrune_enabled", "0", nullptr, &Kestrune::enabled, false},
+        // the settings file has no say in either
+        {"switch on, file", "kestrune_enabled", "1", "0\n1 0 0\n0 0 0\n", &Kestrune::enabled, true},
+        {"stay on", "kestrune_stay_in_lobby", "1", nullptr, &Kestrune::stayInLobbyOnWin, true},
+        // loading the settings turns the option off; the variable's value comes after
+        {"stay on, file", "kestrune_stay_in_lobby", "1", "1\n0 1 0\n5 2 0\n", &Kestrune::stayInLobbyOnWin, true},
+        {"stay off, file", "kestrune_stay_in_lobby", "0", "1\n0 1 0\n5 2 0\n", &Kestrune::stayInLobbyOnWin, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        if (row.settingsFile)
+            testing_support::writeFile("kestrune_settings.cfg", row.settingsFile);
+        PluginHarness h;
+        // Left by an earlier load: the plugin's registration finds it with its value.
+        h.host.registerCvar(0, row.variable, row.kept, "", true, 0.0f, true, 1.0f);
+        h.load();
+        EXPECT_EQ(h.kestrune->*row.field, row.want);
+    }
 }
 
 TEST(Lifecycle, TrainingMapsVariableChangesNothing)

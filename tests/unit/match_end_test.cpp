@@ -86,32 +86,61 @@ TEST(MatchEnd, DecisionTable)
 
 TEST(MatchEnd, UnsafeArgumentsAreNotSent)
 {
+    // Whether each load sends the row's argument or refuses it with the log
+    // line; the two unquoted loads refuse more than the quoted workshop one.
     struct Row {
         const char* what;
         std::string arg;
+        bool training, workshop, freeplay;  // sent
     } rows[] = {
-        {"semicolon", "ABCD;queue"},
-        {"double quote", "x\" ; load_freeplay y"},
-        {"line feed", "ABCD\nqueue"},
-        {"carriage return", "ABCD\r"},
-        {"tab", "AB\tCD"},
-        {"nul", std::string("AB\0CD", 5)},
-        {"delete", "AB\x7f"},
+        {"semicolon", "ABCD;queue", false, false, false},
+        {"double quote", "x\" ; load_freeplay y", false, false, false},
+        {"line feed", "ABCD\nqueue", false, false, false},
+        {"carriage return", "ABCD\r", false, false, false},
+        {"tab", "AB\tCD", false, false, false},
+        {"nul", std::string("AB\0CD", 5), false, false, false},
+        {"delete", "AB\x7f", false, false, false},
+        // no argument at all: a malformed command for every load
+        {"empty", "", false, false, false},
+        // a space would split an unquoted argument in two
+        {"space", "AB CD", false, true, false},
+        {"leading space", " ABCD", false, true, false},
+        // spaces, commas, backslashes, apostrophes and UTF-8 in a quoted path
+        {"workshop path", "C:\\Mods dir\\Jo's map, v2 \xc3\xa9.upk", false, true, false},
+        // what the unquoted loads take
+        {"plain code", "A1B2-C3D4", true, true, true},
+        {"comma and UTF-8", "AB,C\xc3\xa9", true, true, true},
+    };
+    struct Load {
+        const char* prefix;
+        const char* quote;
+        bool Row::*sent;
+    } loads[] = {
+        {"load_training", "", &Row::training},
+        {"load_workshop", "\"", &Row::workshop},
+        {"load_freeplay", "", &Row::freeplay},
     };
     Kestrune k;
     k.enabled = true;
-    k.loadTraining = k.loadWorkshop = k.loadFreeplay = k.requeue = true;
+    k.requeue = true;
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        const MapList bad = {{row.arg, "bad"}};
-        EXPECT_EQ(decideMatchEnd(k, bad, bad, freeplayMaps),
-                  (Steps{kUnsafe, kUnsafe, cmd("load_freeplay Underwater_P"), kQueue}));
+        const MapList list = {{row.arg, "row"}};
+        for (const Load& load : loads) {
+            SCOPED_TRACE(std::string(row.what) + ", " + load.prefix);
+            k.loadTraining = load.sent == &Row::training;
+            k.loadWorkshop = load.sent == &Row::workshop;
+            k.loadFreeplay = load.sent == &Row::freeplay;
+            const Steps want = row.*load.sent
+                                   ? Steps{cmd(std::string(load.prefix) + " " + load.quote + row.arg + load.quote), kQueue}
+                                   : Steps{kUnsafe, kQueue};
+            EXPECT_EQ(decideMatchEnd(k, list, list, list), want);
+        }
     }
-    // Spaces, commas, backslashes, apostrophes and UTF-8 are fine.
-    const MapList fine = {{"C:\\Mods dir\\Jo's map, v2 \xc3\xa9.upk", "ok"}};
-    k.loadTraining = k.loadFreeplay = false;
-    EXPECT_EQ(decideMatchEnd(k, kEmpty, fine, freeplayMaps),
-              (Steps{cmd("load_workshop \"C:\\Mods dir\\Jo's map, v2 \xc3\xa9.upk\""), kQueue}));
+    // One refused row leaves the other loads as they were.
+    k.loadTraining = k.loadWorkshop = k.loadFreeplay = true;
+    const MapList bad = {{"AB CD", "bad"}};
+    EXPECT_EQ(decideMatchEnd(k, bad, bad, freeplayMaps),
+              (Steps{kUnsafe, cmd("load_workshop \"AB CD\""), cmd("load_freeplay Underwater_P"), kQueue}));
 }
 
 TEST(MatchEnd, HandlerIssuesThroughTheHost)

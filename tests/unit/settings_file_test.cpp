@@ -121,7 +121,7 @@ TEST(SettingsFile, SaveWritesThreeLinesAndReadsBack)
     };
     const Row rows[] = {
         // 17 bytes on Windows: 31 0D 0A 30 20 31 20 30 0D 0A 35 20 32 20 30 0D 0A.
-        {"the worked example", {true, false, true, false, 5, 2, 0, false}, "1\n0 1 0\n5 2 0\n"},
+        {"requeue, training, indexes 5 2 0", {true, false, true, false, 5, 2, 0, false}, "1\n0 1 0\n5 2 0\n"},
         {"workshop with indexes 3 0 7", {true, false, false, true, 3, 0, 7, false}, "1\n0 0 1\n3 0 7\n"},
         {"negative and extreme indexes", {false, true, true, true, INT_MIN, INT_MAX, -7, false},
          "0\n1 1 1\n-2147483648 2147483647 -7\n"},

@@ -73,6 +73,16 @@ struct Page {
                     [this](const std::string& text) { h.host.say(text); }};
 };
 
+// Whether the page shows `text`, which may be wrapped over several lines.
+bool pageShows(Page& p, std::string text)
+{
+    std::string page = p.driver.shownPage();
+    const auto blank = [](char c) { return c == ' ' || c == '\n'; };
+    std::erase_if(page, blank);
+    std::erase_if(text, blank);
+    return page.find(text) != std::string::npos;
+}
+
 std::vector<std::string> matchEnd(Page& p)
 {
     p.h.take();
@@ -99,7 +109,7 @@ TEST(SettingsPage, SavesAtItsMomentsAndNoOthers)
     };
     const Row rows[] = {
         {"enable box toggled", {}, {"click \"Enable Kestrune\""}, true},
-        {"Reque toggled", {}, {"click Reque"}, false},
+        {"Reque toggled", {}, {"click Reque"}, true},
         {"stay in lobby toggled", {}, {"click \"Win = Stay in Lobby\""}, false},
         {"Freeplay clicked", {}, {"click Freeplay"}, true},
         {"Training clicked", {}, {"click Training"}, true},
@@ -245,6 +255,23 @@ TEST(SettingsPage, BoxAndVariableFollowEachOther)
     EXPECT_EQ(p.h.take(), std::vector<std::string>{"host: kestrune_enabled = 1"});
 }
 
+TEST(SettingsPage, StayInLobbyBoxAndItsVariableFollowEachOther)
+{
+    Page p;
+    p.load();
+    p.ui("click \"Win = Stay in Lobby\"");
+    EXPECT_TRUE(p.h.kestrune->stayInLobbyOnWin);
+    p.h.take();
+    p.h.console("kestrune_stay_in_lobby");
+    EXPECT_EQ(p.h.take(), std::vector<std::string>{"host: kestrune_stay_in_lobby = 1"});
+    // Set at the console: the field follows at once, the box in the next frame.
+    p.h.console("kestrune_stay_in_lobby 0");
+    EXPECT_FALSE(p.h.kestrune->stayInLobbyOnWin);
+    p.ui("click \"Win = Stay in Lobby\"");
+    EXPECT_TRUE(p.h.kestrune->stayInLobbyOnWin) << "the box showed the variable's 0";
+    EXPECT_FALSE(p.settingsWritten());
+}
+
 TEST(SettingsPage, WithoutTheVariableOnlyTheTitleShows)
 {
     Page p;  // not loaded: the host knows no "kestrune_enabled"
@@ -294,6 +321,8 @@ TEST(SettingsPage, PickersShowAsTheFlagsAndListsSay)
         EXPECT_EQ(p.driver.shownIn("Maps"), row.maps);
         EXPECT_EQ(p.driver.shownIn("Training Packs"), row.training);
         EXPECT_EQ(p.driver.shownIn("Workshop Maps"), std::nullopt);
+        // The remove button goes with the training picker.
+        EXPECT_EQ(p.driver.shownIn("Remove Training Map").has_value(), row.training.has_value());
     }
 }
 
@@ -531,6 +560,99 @@ TEST(SettingsPage, AddNeedsCodeAndName)
     EXPECT_EQ(p.h.kestrune->trainingIndex, 0);  // an add selects nothing
 }
 
+TEST(SettingsPage, AddRefusesACodeThatCannotLoadOrBeStored)
+{
+    // What the page says under the button, or null when the pack is taken.
+    struct Row {
+        const char* what;
+        std::string code, name;
+        const char* says;
+    };
+    const char* const kComma = "A code cannot contain a comma.";
+    const char* const kSpace = "A code cannot contain a space.";
+    const char* const kQuote = "A code cannot contain ; or \".";
+    const char* const kControl = "A code cannot contain control characters.";
+    const Row rows[] = {
+        {"empty code", "", "Saves", "Type the training map's code first."},
+        {"empty name", "A1B2", "", "Type a name for the training map."},
+        {"both empty", "", "", "Type the training map's code first."},
+        // read back, the line would split at the code's comma
+        {"comma", "AB,CD", "Saves", kComma},
+        {"space", "AB CD", "Saves", kSpace},
+        {"trailing space", "ABCD ", "Saves", kSpace},
+        {"semicolon", "AB;queue", "Saves", kQuote},
+        {"double quote", "AB\"CD", "Saves", kQuote},
+        {"tab", "AB\tCD", "Saves", kControl},
+        {"line feed", "AB\nCD", "Saves", kControl},
+        {"nul byte", std::string("AB\0CD", 5), "Saves", kControl},
+        {"delete", "AB\x7f", "Saves", kControl},
+        // the code is checked before the name
+        {"comma, empty name", "AB,CD", "", kComma},
+        // a name may hold anything the field takes: the line splits at the first comma
+        {"name with commas and quotes", "A1B2-C3D4", "Air, \"dribbles\"; level 2", nullptr},
+        {"UTF-8 code", "C\xc3\xa9-12", "x", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const char* says = trainingAddRefusal(row.code, row.name);
+        EXPECT_STREQ(says, row.says);
+    }
+}
+
+TEST(SettingsPage, ARefusedAddKeepsTheFieldsAndSaysWhy)
+{
+    // Typed through the fields, as a user can (the fields take no control bytes).
+    struct Row {
+        const char* what;
+        const char* code;
+        const char* name;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"comma", "AB,CD", "Saves", "A code cannot contain a comma."},
+        {"space", "AB CD", "Saves", "A code cannot contain a space."},
+        {"semicolon", "AB;queue", "Saves", "A code cannot contain ; or \"."},
+        {"name empty", "A1B2", "", "Type a name for the training map."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, "X1,One\n");
+        p.load();
+        p.ui(std::string("type \"Training Map Code\" ") + row.code);
+        p.ui(std::string("type \"Training Map Name\" ") + row.name);
+        p.ui("click \"Add Training Map\"");
+        EXPECT_EQ(trainingMaps.size(), 1u);
+        EXPECT_EQ(testing_support::readFile(kTrainingFileName), "X1,One\n") << "file untouched";
+        EXPECT_TRUE(p.settingsWritten());
+        EXPECT_EQ(p.driver.shownIn("Training Map Code"), row.code);
+        EXPECT_EQ(p.driver.shownIn("Training Map Name"), row.name);
+        EXPECT_NE(p.driver.shownPage().find(row.says), std::string::npos);
+        // The line stands while the name is changed, and goes with a change of the code.
+        p.ui("type \"Training Map Name\" Other");
+        EXPECT_NE(p.driver.shownPage().find(row.says), std::string::npos);
+        p.ui("type \"Training Map Code\" Z9Y8");
+        EXPECT_EQ(p.driver.shownPage().find(row.says), std::string::npos);
+        EXPECT_EQ(trainingMaps.size(), 1u) << "typing adds nothing";
+    }
+}
+
+TEST(SettingsPage, ASuccessfulAddClearsTheRefusal)
+{
+    const std::string says = "Type a name for the training map.";
+    Page p;
+    p.load();
+    p.ui("type \"Training Map Code\" A1B2");
+    p.ui("click \"Add Training Map\"");
+    EXPECT_NE(p.driver.shownPage().find(says), std::string::npos);
+    // The name typed: the code did not change, so the line stays until the add.
+    p.ui("type \"Training Map Name\" Saves");
+    EXPECT_NE(p.driver.shownPage().find(says), std::string::npos);
+    p.ui("click \"Add Training Map\"");
+    ASSERT_EQ(trainingMaps.size(), 1u);
+    EXPECT_EQ(p.driver.shownPage().find(says), std::string::npos);
+}
+
 TEST(SettingsPage, PackAddedWhenItsFileCannotBeWrittenStaysInTheList)
 {
     Page p;
@@ -543,6 +665,142 @@ TEST(SettingsPage, PackAddedWhenItsFileCannotBeWrittenStaysInTheList)
     EXPECT_EQ(newTrainingCode[0], '\0');
     EXPECT_EQ(newTrainingName[0], '\0');
     EXPECT_TRUE(fs::is_directory(kTrainingFileName));
+}
+
+//-----------------------------------------------------------------------------
+// Remove
+//-----------------------------------------------------------------------------
+
+TEST(SettingsPage, RemoveTakesTheSelectedPack)
+{
+    struct Row {
+        const char* what;
+        const char* packs;
+        const char* settings;
+        const char* packsAfter;  // the file's text
+        std::int32_t indexAfter;
+        bool saves;
+    };
+    const Row rows[] = {
+        // the pack that took its place is selected
+        {"middle", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 1 0\n", "A,1\nC,3\n", 1, true},
+        {"first", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 0 0\n", "B,2\nC,3\n", 0, true},
+        // the last: the new last one is selected
+        {"last", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 1, true},
+        // the only one: an empty list (and file), index 0
+        {"only", "A,1\n", "0\n0 1 0\n0 0 0\n", "", 0, true},
+        // an index outside the list selects nothing: nothing at all happens
+        {"past the end", "A,1\nB,2\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 2, false},
+        {"negative", "A,1\nB,2\n", "0\n0 1 0\n0 -1 0\n", "A,1\nB,2\n", -1, false},
+        // lines the reader skipped go, as with an add
+        {"skipped lines", "A,1\n\nno comma\nB,2\n", "0\n0 1 0\n0 0 0\n", "B,2\n", 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, row.packs);
+        writeFile(kSettingsFileName, row.settings);
+        p.load();
+        p.forgetSettingsFile();
+        p.ui("click \"Remove Training Map\"");
+        EXPECT_EQ(Page::readText(kTrainingFileName), row.packsAfter);
+        EXPECT_EQ(p.h.kestrune->trainingIndex, row.indexAfter);
+        EXPECT_EQ(p.settingsWritten(), row.saves);
+        if (row.saves) {
+            EXPECT_EQ(Page::readText(kSettingsFileName), formatSettings({false, false, true, false, 0, row.indexAfter, 0}));
+        }
+        EXPECT_EQ(p.driver.shownIn("Remove Training Map").has_value(), !trainingMaps.empty());
+    }
+}
+
+TEST(SettingsPage, RemovedPackIsNotLoadedAndTheButtonSaysWhatItDoes)
+{
+    Page p;
+    writeFile(kTrainingFileName, "A1,One\nB2,Two\n");
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
+    p.load();
+    p.ui("hover \"Remove Training Map\"");
+    EXPECT_EQ(p.h.take(), std::vector<std::string>{"host: tooltip: Removes the selected training map from the list."});
+    p.ui("click \"Remove Training Map\"");
+    EXPECT_EQ(p.driver.shownIn("Training Packs"), "Two");
+    EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_training B2"});
+}
+
+//-----------------------------------------------------------------------------
+// Workshop maps: the folder and the rescan
+//-----------------------------------------------------------------------------
+
+TEST(SettingsPage, RescanKeepsTheSelectedMapWhereverItNowStands)
+{
+    Page p;
+    const fs::path mods = fs::absolute(p.dir.path()) / "Rocket League" / "mods";
+    const auto add = [&](const char* name) { writeFile(mods / name, ""); };
+    for (const char* name : {"A.upk", "B.upk", "C.upk"})
+        add(name);
+    writeFile(kSettingsFileName, "0\n0 0 1\n0 0 0\n");
+    p.load();
+    // A change of the variable scans its folder at once.
+    p.h.console("kestrune_mods_folder " + mods.string());
+    ASSERT_EQ(workshopMaps.size(), 3u);
+    p.ui("pick \"Workshop Maps\" B");
+    const std::string b = workshopMaps[static_cast<std::size_t>(p.h.kestrune->workshopIndex)].loadArg;
+
+    struct Step {
+        const char* what;
+        std::vector<const char*> added, removed;
+        std::size_t count;
+    };
+    const Step steps[] = {
+        {"maps added", {"D.upk", "E.upk", "Sub/F.upk"}, {}, 6},
+        {"maps removed", {}, {"A.upk", "D.upk", "Sub/F.upk"}, 3},
+        {"added and removed", {"0.upk"}, {"C.upk"}, 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const char* name : step.added)
+            add(name);
+        for (const char* name : step.removed)
+            fs::remove(mods / name);
+        const std::int32_t before = p.h.kestrune->workshopIndex;
+        p.forgetSettingsFile();
+        p.ui("click \"Rescan Workshop Maps\"");
+        ASSERT_EQ(workshopMaps.size(), step.count);
+        const MapChoice* selected = rowAt(workshopMaps, p.h.kestrune->workshopIndex);
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->loadArg, b);
+        // Saved when the selection moved to another position, and only then.
+        EXPECT_EQ(p.settingsWritten(), p.h.kestrune->workshopIndex != before);
+        EXPECT_TRUE(pageShows(p, std::to_string(step.count) + " workshop maps in " + mods.string()));
+    }
+
+    // The selected map itself gone: the index is left as it was.
+    fs::remove(mods / "B.upk");
+    const std::int32_t before = p.h.kestrune->workshopIndex;
+    p.forgetSettingsFile();
+    p.ui("click \"Rescan Workshop Maps\"");
+    EXPECT_EQ(workshopMaps.size(), 2u);
+    EXPECT_EQ(p.h.kestrune->workshopIndex, before);
+    EXPECT_FALSE(p.settingsWritten());
+}
+
+TEST(SettingsPage, RescanOfAMissingFolderSaysSoEachTime)
+{
+    Page p;
+    const fs::path mods = fs::absolute(p.dir.path()) / "nowhere";
+    writeFile(p.dir.path() / "one" / "Arena.upk", "");
+    p.load();
+    p.h.console("kestrune_mods_folder " + (fs::absolute(p.dir.path()) / "one").string());
+    EXPECT_EQ(p.h.take(), std::vector<std::string>{});
+    EXPECT_TRUE(pageShows(p, "1 workshop map in " + (fs::absolute(p.dir.path()) / "one").string()));
+    p.h.console("kestrune_mods_folder " + mods.string());
+    EXPECT_EQ(p.h.take(), std::vector<std::string>{"log: Mods folder not found"});
+    for (int i = 0; i < 2; ++i) {
+        p.ui("click \"Rescan Workshop Maps\"");
+        EXPECT_EQ(p.h.take(), std::vector<std::string>{"log: Mods folder not found"});
+    }
+    EXPECT_TRUE(workshopMaps.empty());
+    EXPECT_TRUE(pageShows(p, "0 workshop maps in " + mods.string()));
+    EXPECT_FALSE(p.settingsWritten());
 }
 
 //-----------------------------------------------------------------------------

@@ -1,0 +1,125 @@
+// The choice of the mods folder, and the little that a rescan needs besides
+// the walk itself (maps/workshop_scan.cpp).
+//
+// Index:
+//   - Platform: the running executable, the variable's text as a path
+//   - The choice
+//   - Rescans
+#include "maps/mods_folder.h"
+
+#include "maps/workshop_scan.h"
+
+#include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+namespace fs = std::filesystem;
+
+//-----------------------------------------------------------------------------
+// Platform: the running executable, the variable's text as a path
+//-----------------------------------------------------------------------------
+
+#ifdef _WIN32
+
+fs::path runningExecutable()
+{
+    // The call cuts a path that does not fit and says so only by filling the
+    // buffer: grow until it fits. Long paths can reach 32767 characters.
+    std::vector<wchar_t> buffer(MAX_PATH);
+    while (buffer.size() <= 32768) {
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
+        if (length == 0)
+            return {};
+        if (length < size)
+            return fs::path(std::wstring(buffer.data(), length));
+        buffer.resize(buffer.size() * 2);
+    }
+    return {};
+}
+
+fs::path settingPath(std::string_view setting)
+{
+    if (setting.empty())
+        return {};
+    const UINT codePage = AreFileApisANSI() ? GetACP() : GetOEMCP();
+    const int narrowLength = static_cast<int>(setting.size());
+    const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, setting.data(),
+                                           narrowLength, nullptr, 0);
+    if (length <= 0)
+        return fs::path(std::string(setting));  // not text in that code page: as the library reads it
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, setting.data(), narrowLength, wide.data(),
+                        length);
+    return fs::path(wide);
+}
+
+#else  // POSIX
+
+fs::path runningExecutable()
+{
+    std::error_code ec;
+    fs::path path = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return {};
+    return path;
+}
+
+fs::path settingPath(std::string_view setting) { return fs::path(std::string(setting)); }
+
+#endif
+
+//-----------------------------------------------------------------------------
+// The choice
+//-----------------------------------------------------------------------------
+
+fs::path installModsFolder(const fs::path& executable)
+{
+    // Up from the executable's folder by dropping names, never by "..", so
+    // that the folder shown and sent in load commands reads plainly.
+    fs::path up = executable.parent_path();
+    for (int level = 0; level < 2; ++level) {
+        if (!up.has_relative_path())
+            return {};
+        up = up.parent_path();
+    }
+    return up / "TAGame" / "CookedPCConsole" / "mods";
+}
+
+fs::path chooseModsFolder(std::string_view setting, const fs::path& executable)
+{
+    if (!setting.empty())
+        return settingPath(setting);
+    const fs::path installed = installModsFolder(executable);
+    std::error_code ec;
+    if (!installed.empty() && fs::is_directory(installed, ec))
+        return installed;
+    return modsFolder();
+}
+
+std::string shownPath(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+//-----------------------------------------------------------------------------
+// Rescans
+//-----------------------------------------------------------------------------
+
+std::int32_t positionOf(const MapList& list, std::string_view loadArg, std::int32_t fallback)
+{
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].loadArg == loadArg)
+            return static_cast<std::int32_t>(i);
+    return fallback;
+}

@@ -1,0 +1,37 @@
+// Which mods folder a workshop scan walks. The game may be installed anywhere,
+// so the folder is chosen afresh at every scan, in this order:
+//   1. the console variable "kestrune_mods_folder", when it is not empty, as given;
+//   2. the mods folder of the installation the plugin runs in, when it exists;
+//   3. the game's default folder (modsFolder()).
+#pragma once
+
+#include "maps/map_choice.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The game's executable lies in <install>/Binaries/Win64: the mods folder of
+// that installation is <install>/TAGame/CookedPCConsole/mods, built from the
+// executable's path by dropping names (no ".." in it). Empty when the
+// executable's folder has no two folders above it.
+std::filesystem::path installModsFolder(const std::filesystem::path& executable);
+
+// The running process's own executable; empty when the system will not say.
+std::filesystem::path runningExecutable();
+
+// The variable's text as a path. On Windows it is read in the code page that
+// the scan's narrow paths are written in, so a path shown back by the plugin
+// names the same folder when typed in.
+std::filesystem::path settingPath(std::string_view setting);
+
+// The folder to scan, by the three rules above.
+std::filesystem::path chooseModsFolder(std::string_view setting,
+                                       const std::filesystem::path& executable);
+
+// A path as the settings page shows it (UTF-8).
+std::string shownPath(const std::filesystem::path& path);
+
+// Where the row with this `loadArg` stands in `list`; `fallback` when no row has it.
+std::int32_t positionOf(const MapList& list, std::string_view loadArg, std::int32_t fallback);
