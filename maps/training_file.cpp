@@ -3,14 +3,13 @@
 
 #include "maps/safe_write.h"
 
-#include <algorithm>
+#include <utility>
 
 MapList parseTrainingMaps(std::string_view text)
 {
-    // One row per line at most: counting first spares the list's regrowth,
-    // which on a long file costs more than the count.
+    // No reservation by line count: a file of empty lines would ask for a
+    // row per line and keep none. The list grows with the rows it keeps.
     MapList rows;
-    rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -48,10 +47,17 @@ std::string formatTrainingMaps(const MapList& rows)
 void loadTrainingMaps(const std::filesystem::path& file)
 {
     trainingMaps.clear();
-    std::string text;
-    if (!readFileBytes(file, text))
-        return;
-    trainingMaps = parseTrainingMaps(text);
+    // onLoad goes on whatever happens here: out of memory, the list stays empty.
+    try {
+        std::string text;
+        if (!readFileBytes(file, text))
+            return;
+        MapList rows = parseTrainingMaps(text);
+        std::string().swap(text);
+        trainingMaps = std::move(rows);
+    } catch (...) {
+        MapList().swap(trainingMaps);
+    }
 }
 
 bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows)
