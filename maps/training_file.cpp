@@ -5,11 +5,30 @@
 
 #include <utility>
 
+namespace {
+
+// The rows the text gives: the lines with a comma in them.
+std::size_t countRows(std::string_view text)
+{
+    std::size_t rows = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (text.substr(0, end).find(',') != std::string_view::npos)
+            ++rows;
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return rows;
+}
+
+}  // namespace
+
 MapList parseTrainingMaps(std::string_view text)
 {
-    // No reservation by line count: a file of empty lines would ask for a
-    // row per line and keep none. The list grows with the rows it keeps.
+    // Reserved for exactly the rows kept, counted first: that spares the
+    // list's regrowth, which on a long file costs more than the count, and
+    // unlike a count of lines a file of empty lines asks for nothing.
     MapList rows;
+    rows.reserve(countRows(text));
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
