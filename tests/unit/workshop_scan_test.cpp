@@ -342,6 +342,10 @@ TEST(WorkshopScan, VeryDeepTree)
     const DeepChain chain(mods, kLevels, [&](int level) {
         if (level == kMiddle || level == kLevels)
             writeFile("Arena.upk", "upk");
+        // A side folder, met before or after the chain below it as the
+        // listing has it: after, the walk must find its way back up to it.
+        if (level == kMiddle)
+            writeFile("e/Side.upk", "upk");
     });
 
     writeFile(mods / "Top.upk", "upk");
@@ -359,12 +363,13 @@ TEST(WorkshopScan, VeryDeepTree)
     };
     EXPECT_TRUE(has((mods / "Top.upk").string()));
     EXPECT_TRUE(has(middle + separator + "Arena.upk"));
+    EXPECT_TRUE(has(middle + separator + "e" + separator + "Side.upk"));
 #ifndef _WIN32
     std::string deepest = middle;
     for (int level = kMiddle + 1; level <= kLevels; ++level)
         deepest += std::string(1, separator) + "d";
     EXPECT_TRUE(has(deepest + separator + "Arena.upk"));
-    EXPECT_EQ(workshopMaps.size(), 3u);
+    EXPECT_EQ(workshopMaps.size(), 4u);
 #endif
     EXPECT_FALSE(has("stale"));
     EXPECT_TRUE(log.lines.empty());
