@@ -507,7 +507,8 @@ bool finalPath(HANDLE handle, fs::path& target)
             buffer.resize(length);
             if (buffer.rfind(L"\\\\?\\UNC\\", 0) == 0)
                 buffer = L"\\" + buffer.substr(7);
-            else if (buffer.rfind(L"\\\\?\\", 0) == 0 && buffer.size() >= 7 && buffer[5] == L':')
+            else if (buffer.rfind(L"\\\\?\\", 0) == 0 && buffer.size() >= 7 && buffer[5] == L':' &&
+                     buffer.size() - 4 < MAX_PATH)  // past MAX_PATH only the long form opens
                 buffer = buffer.substr(4);
             target = buffer;
             return true;
@@ -544,21 +545,27 @@ bool replaceFileText(const fs::path& file, std::string_view text)
         // write, fails here and stays as it is.
         Handle old(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const DWORD openError = old.valid() ? 0 : GetLastError();
         BY_HANDLE_FILE_INFORMATION info{};
         fs::path target = file;
         const DWORD fileAttributes = GetFileAttributesW(file.c_str());
         if (old.valid()) {
-            if (!regularWithinLimit(old.h, info))
+            // Windows refuses to open a read-only file for writing; said
+            // outright too, for an administrator, whom Wine lets through.
+            if (!regularWithinLimit(old.h, info) || (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
                 return false;
-            // A symbolic link is written through to its target and kept.
-            if (fileAttributes != INVALID_FILE_ATTRIBUTES && (fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                !finalPath(old.h, target))
+            // A symbolic link is written through to its target and kept. The
+            // final path is asked for every file, since not every system
+            // marks a link to a file as a reparse point (Wine does not); only
+            // where it cannot be had must the file not be a link.
+            const bool reparse =
+                fileAttributes != INVALID_FILE_ATTRIBUTES && (fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+            if (!finalPath(old.h, target) && reparse)
                 return false;
         } else {
-            const DWORD error = GetLastError();
             // Nothing there at all: the plain write would create the file.
             // Anything else (a dangling link, a folder, no access) fails it.
-            if ((error != ERROR_FILE_NOT_FOUND) || fileAttributes != INVALID_FILE_ATTRIBUTES)
+            if (openError != ERROR_FILE_NOT_FOUND || fileAttributes != INVALID_FILE_ATTRIBUTES)
                 return false;
         }
         const bool exists = old.valid();

@@ -87,7 +87,7 @@ std::size_t mapStemLength(std::basic_string_view<Char> name)
 //-----------------------------------------------------------------------------
 // On Windows, one `Entry` type and these operations on it:
 //   testFolder(path)        what lies at the mods folder's path, links followed
-//   listFolder(path, out)   the folder's entries in listing order ("." and ".." left out)
+//   listFolder(path, out, followLink)  the folder's entries in listing order ("." and ".." left out)
 //   isRealFolder(entry)     a folder to walk into: not one reached through a link
 //   mapRow(entry, row)      fills `row` when the entry is a map file
 //   rootPath(folder)        the mods folder's path in the form listFolder takes
@@ -159,25 +159,92 @@ FolderTest testFolder(const fs::path& folder)
     }
 }
 
-void listFolder(const std::wstring& folder, std::vector<Entry>& out)
+void addEntry(std::vector<Entry>& out, const std::wstring& prefix, std::wstring_view name,
+              DWORD attributes, DWORD reparseTag)
 {
-    std::wstring prefix = folder;
-    if (!prefix.empty() && prefix.back() != L'\\' && prefix.back() != L'/' && prefix.back() != L':')
-        prefix += L'\\';
+    if (name == L"." || name == L"..")
+        return;
+    const DWORD tag = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? reparseTag : 0;
+    out.push_back({prefix + std::wstring(name), prefix.size(), attributes, tag});
+}
+
+// By the folder's path, for a system that cannot list through a handle.
+void listByPath(const std::wstring& prefix, std::vector<Entry>& out)
+{
     WIN32_FIND_DATAW found;
     const HANDLE find = FindFirstFileExW((prefix + L'*').c_str(), FindExInfoBasic, &found,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE)
         return;
     do {
-        const std::wstring_view name = found.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
         // dwReserved0 holds the reparse tag only for reparse points.
-        const DWORD tag = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? found.dwReserved0 : 0;
-        out.push_back({prefix + std::wstring(name), prefix.size(), found.dwFileAttributes, tag});
+        addEntry(out, prefix, found.cFileName, found.dwFileAttributes, found.dwReserved0);
     } while (FindNextFileW(find, &found));
     FindClose(find);
+}
+
+// Through the folder's own handle: what is listed is the folder that was
+// checked, whatever happens to its path meanwhile. False when the system
+// cannot list this way (nothing was listed then).
+bool listByHandle(HANDLE folder, const std::wstring& prefix, std::vector<Entry>& out)
+{
+    std::vector<ULONGLONG> storage(8 * 1024);  // 64 KiB, aligned as the records need
+    unsigned char* const buffer = reinterpret_cast<unsigned char*>(storage.data());
+    const DWORD bufferSize = static_cast<DWORD>(storage.size() * sizeof(ULONGLONG));
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    for (;;) {
+        if (!GetFileInformationByHandleEx(folder, kind, buffer, bufferSize)) {
+            const DWORD error = GetLastError();
+            // The first call tells whether the system can list this way.
+            return kind != FileIdBothDirectoryRestartInfo ||
+                   (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
+                    error != ERROR_CALL_NOT_IMPLEMENTED && error != ERROR_INVALID_FUNCTION);
+        }
+        kind = FileIdBothDirectoryInfo;
+        for (std::size_t at = 0;;) {
+            const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer + at);
+            const std::wstring_view name(info->FileName, info->FileNameLength / sizeof(WCHAR));
+            // For a reparse point, EaSize holds its tag.
+            addEntry(out, prefix, name, info->FileAttributes, info->EaSize);
+            if (info->NextEntryOffset == 0)
+                break;
+            at += info->NextEntryOffset;
+        }
+    }
+}
+
+// Lists `folder`, opened on its own handle. The mods folder itself may be a
+// link (`followLink`); a folder below it is opened as itself and refused
+// when it turned out to be a link or junction, as it may have become one
+// since its parent was listed.
+void listFolder(const std::wstring& folder, std::vector<Entry>& out, bool followLink)
+{
+    std::wstring prefix = folder;
+    if (!prefix.empty() && prefix.back() != L'\\' && prefix.back() != L'/' && prefix.back() != L':')
+        prefix += L'\\';
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    const HANDLE handle = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    const bool known = GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) != 0;
+    if (!known) {
+        // Without the tag, the attributes alone decide: any reparse point is refused.
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(handle, &info)) {
+            CloseHandle(handle);
+            return;
+        }
+        tag.FileAttributes = info.dwFileAttributes;
+        tag.ReparseTag = 0;  // taken for a link, when it is a reparse point at all
+    }
+    const bool refused = !(tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+                         (!followLink && isLink(tag.FileAttributes, tag.ReparseTag));
+    if (!refused && !listByHandle(handle, prefix, out))
+        listByPath(prefix, out);
+    CloseHandle(handle);
 }
 
 bool isRealFolder(const Entry& entry)
@@ -456,7 +523,7 @@ void walk(const fs::path& folder)
         std::size_t next = 0;
     };
     std::vector<Level> levels(1);
-    listFolder(rootPath(folder), levels.back().entries);
+    listFolder(rootPath(folder), levels.back().entries, true);
 
     MapChoice row;
     while (!levels.empty()) {
@@ -469,7 +536,7 @@ void walk(const fs::path& folder)
         if (isRealFolder(entry)) {
             // A folder's contents come right after it, before its next sibling.
             std::vector<Entry> inside;
-            listFolder(entryPath(entry), inside);
+            listFolder(entryPath(entry), inside, false);
             if (!inside.empty())
                 levels.push_back({std::move(inside), 0});  // `level` and `entry` are stale past here
             continue;

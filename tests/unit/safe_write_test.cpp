@@ -13,7 +13,11 @@
 #include <set>
 #include <string>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
+#  include <cstdio>
+#else
 #  include <csignal>
 #  include <fcntl.h>
 #  include <sys/resource.h>
@@ -410,5 +414,99 @@ TEST(SafeWrite, TemporaryNamesAreOwnAndUnguessable)
 }
 
 #endif  // !_WIN32
+
+#if defined(_WIN32)
+
+// What Windows has of the same: the read-only attribute, attributes the user
+// set, links (where they can be made), and the plugin's own leftovers.
+TEST(SafeWrite, WindowsTargets)
+{
+    namespace fs = std::filesystem;
+    const StoredSettings kNew{true, false, true, false, 5, 2, 0};
+    const std::string kNewText = testing_support::onDisk(formatSettings(kNew));
+    const std::string kOld = "1\r\n0 0 1\r\n3 0 7\r\n";
+    const std::string cfg = kSettingsFileName;
+    const auto attributes = [](const std::string& name) { return GetFileAttributesA(name.c_str()); };
+    const auto oldTime = [](const std::string& name) {
+        writeFile(name, "left by a killed save");
+        fs::last_write_time(name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    struct Row {
+        const char* what;
+        std::function<bool()> setup;  // false: this system cannot make the case
+        bool saved;
+        std::function<void()> check;
+    };
+    const Row rows[] = {
+        {"read-only attribute: the plain write would fail, so the save does",
+         [&] {
+             writeFile(cfg, kOld);
+             return SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+         },
+         false,
+         [&] {
+             EXPECT_EQ(readFile(cfg), kOld);
+             SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_NORMAL);
+         }},
+        {"hidden attribute: kept",
+         [&] {
+             writeFile(cfg, kOld);
+             return SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_HIDDEN) != 0;
+         },
+         true,
+         [&] {
+             EXPECT_EQ(readFile(cfg), kNewText);
+             EXPECT_TRUE(attributes(cfg) & FILE_ATTRIBUTE_HIDDEN) << attributes(cfg);
+         }},
+        {"a folder at the name: left alone",
+         [&] {
+             writeFile(fs::path(cfg) / "inside", "keep");
+             return true;
+         },
+         false, [&] { EXPECT_EQ(readFile(fs::path(cfg) / "inside"), "keep"); }},
+        {"a link: written through to its target, and still a link",
+         [&] {
+             writeFile("real/settings.cfg", kOld);
+             std::error_code ec;
+             fs::create_symlink(fs::path("real\\settings.cfg"), cfg, ec);
+             // Wine reports success and makes nothing.
+             return !ec && fs::is_symlink(fs::symlink_status(cfg));
+         },
+         true,
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(cfg)));
+             EXPECT_EQ(readFile("real/settings.cfg"), kNewText);
+         }},
+        {"stale temporaries of the file go; anything else stays",
+         [&] {
+             writeFile(cfg, kOld);
+             oldTime(cfg + ".~kr0123456789abcdef.tmp");
+             oldTime(cfg + ".4242-17.tmp");
+             oldTime("other.tmp");
+             oldTime(cfg + ".backup.tmp");
+             return true;
+         },
+         true,
+         [&] {
+             EXPECT_EQ(readFile(cfg), kNewText);
+             EXPECT_FALSE(fs::exists(cfg + ".~kr0123456789abcdef.tmp"));
+             EXPECT_FALSE(fs::exists(cfg + ".4242-17.tmp"));
+             EXPECT_TRUE(fs::exists("other.tmp"));
+             EXPECT_TRUE(fs::exists(cfg + ".backup.tmp"));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        if (!row.setup()) {
+            std::printf("[ skipped  ] %s: this system cannot make the case\n", row.what);
+            continue;
+        }
+        EXPECT_EQ(writeSettingsFile(cfg, kNew), row.saved);
+        row.check();
+    }
+}
+
+#endif  // _WIN32
 
 }  // namespace
