@@ -302,12 +302,13 @@ bool replaceFileText(const fs::path& file, std::string_view text)
 
         // Exclusive creation: a name someone planted (a link into another of
         // the user's files) is never opened, only stepped around. A file that
-        // is replaced starts private and then takes the old file's bits.
+        // is replaced is made with the old file's bits, so that its text is
+        // never open to more users than the old file's was.
         Descriptor out;
         for (int attempt = 0; attempt < 16 && out.fd < 0; ++attempt) {
             temporary = temporarySibling(target);
             out.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            exists ? 0600 : 0666);
+                            exists ? (oldStat.st_mode & 0777) : 0666);
             if (out.fd < 0 && errno != EEXIST)
                 break;
         }
@@ -326,7 +327,9 @@ bool replaceFileText(const fs::path& file, std::string_view text)
             inPlace = oldStat.st_nlink > 1 ||
                       ((made.st_uid != oldStat.st_uid || made.st_gid != oldStat.st_gid) &&
                        ::fchown(out.fd, oldStat.st_uid, oldStat.st_gid) != 0);
-            if (!inPlace && ::fchmod(out.fd, oldStat.st_mode & 07777) != 0)
+            // The process's umask may have taken some of them away.
+            if (!inPlace && (made.st_mode & 07777) != (oldStat.st_mode & 07777) &&
+                ::fchmod(out.fd, oldStat.st_mode & 07777) != 0)
                 inPlace = true;
         }
         if (inPlace) {
