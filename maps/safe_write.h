@@ -1,6 +1,7 @@
-// Whole-file replacement that never leaves a file empty or half written, and
-// never does more than a plain truncating rewrite of the file could have done;
-// and the matching bounded, non-blocking whole-file read.
+// Whole-file replacement that leaves either the old file or the whole new one
+// (only the in-place rewrite, used where nothing else could write the file at
+// all, can be cut short), and never does more than a plain truncating rewrite
+// of the file could have done; and the matching bounded, non-blocking read.
 #pragma once
 
 #include <cstdint>
@@ -16,19 +17,20 @@ inline constexpr std::uintmax_t kLargestPluginFile = std::uintmax_t{64} << 20;
 // Writes `text` through to the file `file` names (a symbolic link is followed
 // to its final target and stays a link), as text: line feeds become CRLF on
 // Windows. Returns false, and leaves everything as it was, where a plain
-// truncating write would have failed or where the reader refuses the file:
-//   - an existing target that the process cannot both read and write, or that
-//     is read-only (Windows), or that is not a regular file (a FIFO, a folder,
-//     a device; checked without blocking), or that is larger than
-//     kLargestPluginFile; also when `text` itself is larger;
+// truncating write would have failed or where the reader refuses the file: an
+// existing target that the process cannot both read and write, or that has
+// the read-only attribute (Windows), or that is not a regular file (a FIFO, a
+// folder, a device; found out without blocking), or that is larger than
+// kLargestPluginFile; also when `text` itself is larger.
 // Otherwise the text goes to a new temporary file beside the target, created
 // exclusively under an unguessable name, given the old file's permission bits
 // (and owner, where it can be), and renamed over the target in one step; after
-// that, temporaries this function made for the same file and a killed process
-// left behind are removed. When no temporary can be made there (a folder the
-// process may not write, a file with other links or an owner the temporary
-// cannot take), the existing file is rewritten in place, every write checked.
-// On any failure the temporary is removed and the result is false. Never throws.
+// that, temporaries of the same file that a killed save left behind are
+// removed. When no temporary can be made there (a folder the process may not
+// write), or a rename would do what the plain write could not (cut a file off
+// from its other hard links, hand it to another owner), the existing file is
+// rewritten in place, every write checked. On any failure the temporary is
+// removed and the result is false. Never throws.
 bool replaceFileText(const std::filesystem::path& file, std::string_view text);
 
 // A fresh temporary name beside `file` as replaceFileText makes them: the

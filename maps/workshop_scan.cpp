@@ -315,6 +315,7 @@ constexpr std::size_t kOpenLevels = 32;
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
 
 struct Folder {
+    DIR* dir = nullptr;          // the listing's stream, kept while fd is its descriptor
     int fd = -1;                 // -1 when it needs none, or while closed to spare descriptors
     dev_t device = 0;            // recorded when fd is closed to spare it
     ino_t inode = 0;
@@ -349,13 +350,25 @@ unsigned char typeOf(const struct stat& st)
     return DT_UNKNOWN;
 }
 
+void closeFolder(Folder& folder)
+{
+    if (folder.dir != nullptr)
+        ::closedir(folder.dir);
+    else if (folder.fd >= 0)
+        ::close(folder.fd);
+    folder.dir = nullptr;
+    folder.fd = -1;
+}
+
 // Reads the folder behind `fd` into `folder`, which takes the descriptor:
-// it keeps it only when some entry must be opened or tested by name.
+// it keeps it, with the listing's stream around it (no second descriptor to
+// make and close), only when some entry must be opened or tested by name.
 void readFolder(int fd, Folder& folder)
 {
     folder.names.clear();
     folder.entries.clear();
     folder.next = 0;
+    folder.dir = nullptr;
     folder.fd = -1;
     folder.spared = false;
     DIR* const dir = ::fdopendir(fd);
@@ -383,9 +396,12 @@ void readFolder(int fd, Folder& folder)
         ::closedir(dir);
         throw;
     }
-    if (needsFd)
-        folder.fd = ::fcntl(::dirfd(dir), F_DUPFD_CLOEXEC, 0);
-    ::closedir(dir);
+    if (!needsFd) {
+        ::closedir(dir);
+        return;
+    }
+    folder.dir = dir;
+    folder.fd = ::dirfd(dir);
 }
 
 // Gives `parent` its descriptor back through ".." of the child the walk
@@ -405,6 +421,7 @@ bool reopenParent(const Folder& child, Folder& parent)
         ::close(fd);
         return false;
     }
+    parent.dir = nullptr;
     parent.fd = fd;
     return true;
 }
@@ -419,8 +436,7 @@ void spare(Folder& folder)
         folder.inode = st.st_ino;
         folder.spared = true;
     }
-    ::close(folder.fd);
-    folder.fd = -1;
+    closeFolder(folder);
 }
 
 void appendName(std::string& path, std::string_view name)
@@ -449,9 +465,7 @@ void walk(int rootFd, const std::string& root, std::vector<Folder>& levels)
             Folder& parent = levels[depth - 1];
             if (!reopenParent(folder, parent))
                 parent.next = parent.entries.size();
-            if (folder.fd >= 0)
-                ::close(folder.fd);
-            folder.fd = -1;
+            closeFolder(folder);
             --depth;
             continue;
         }
@@ -582,9 +596,8 @@ void scanWorkshopMaps(const fs::path& folder)
     } catch (...) {
         MapList().swap(workshopMaps);
     }
-    for (const Folder& level : levels)
-        if (level.fd >= 0)
-            ::close(level.fd);
+    for (Folder& level : levels)
+        closeFolder(level);
 }
 
 #endif
