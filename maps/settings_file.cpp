@@ -10,10 +10,11 @@
 #include "maps/settings_save_check.h"
 #include "plugin/Kestrune.h"
 
-#include <fstream>
+#include <algorithm>
 #include <istream>
 #include <locale>
-#include <sstream>
+#include <streambuf>
+#include <string>
 
 namespace {
 
@@ -48,7 +49,15 @@ void readTokens(std::istream& in, StoredSettings& values)
 
 void parseSettings(std::string_view text, StoredSettings& values)
 {
-    std::istringstream in{std::string(text)};
+    // Read in place: no copy of a large file's text.
+    struct ViewBuffer : std::streambuf {
+        explicit ViewBuffer(std::string_view view)
+        {
+            char* const begin = const_cast<char*>(view.data());  // only ever read
+            setg(begin, begin, begin + view.size());
+        }
+    } buffer(text);
+    std::istream in(&buffer);
     readTokens(in, values);
 }
 
@@ -79,13 +88,24 @@ std::string formatSettings(const StoredSettings& values)
 
 bool readSettingsFile(const std::filesystem::path& file, StoredSettings& values)
 {
-    // Read from the stream itself: only the first seven tokens matter, so a
-    // huge file costs no memory.
-    std::ifstream in(file);
-    if (!in.is_open())
+    // Through the bounded reader: a FIFO, a device or a file past the limit
+    // is not read, so nothing can block or take all memory. Out of memory,
+    // the settings stay as they were.
+    try {
+        std::string text;
+        if (!readFileBytes(file, text))
+            return false;
+#if defined(_WIN32)
+        // The file has always been read in text mode there, where Ctrl-Z ends it.
+        text.resize(std::min(text.find('\x1a'), text.size()));
+#endif
+        StoredSettings read = values;
+        parseSettings(text, read);
+        values = read;
+        return true;
+    } catch (...) {
         return false;
-    readTokens(in, values);
-    return true;
+    }
 }
 
 bool writeSettingsFile(const std::filesystem::path& file, const StoredSettings& values)

@@ -3,14 +3,32 @@
 
 #include "maps/safe_write.h"
 
-#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The rows the text gives: the lines with a comma in them.
+std::size_t countRows(std::string_view text)
+{
+    std::size_t rows = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (text.substr(0, end).find(',') != std::string_view::npos)
+            ++rows;
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return rows;
+}
+
+}  // namespace
 
 MapList parseTrainingMaps(std::string_view text)
 {
-    // One row per line at most: counting first spares the list's regrowth,
-    // which on a long file costs more than the count.
+    // Reserved for exactly the rows kept, counted first: that spares the
+    // list's regrowth, which on a long file costs more than the count, and
+    // unlike a count of lines a file of empty lines asks for nothing.
     MapList rows;
-    rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    rows.reserve(countRows(text));
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -48,10 +66,17 @@ std::string formatTrainingMaps(const MapList& rows)
 void loadTrainingMaps(const std::filesystem::path& file)
 {
     trainingMaps.clear();
-    std::string text;
-    if (!readFileBytes(file, text))
-        return;
-    trainingMaps = parseTrainingMaps(text);
+    // onLoad goes on whatever happens here: out of memory, the list stays empty.
+    try {
+        std::string text;
+        if (!readFileBytes(file, text))
+            return;
+        MapList rows = parseTrainingMaps(text);
+        std::string().swap(text);
+        trainingMaps = std::move(rows);
+    } catch (...) {
+        MapList().swap(trainingMaps);
+    }
 }
 
 bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows)

@@ -4,13 +4,15 @@
 // Index:
 //   - The mods folder
 //   - File names
-//   - Platform: testing the folder, listing a folder, narrow paths
+//   - Platform: Windows (entries listed by handle, narrow paths); POSIX (the
+//     walk by directory descriptors)
 //   - The walk
 //
 // The scan runs inside onLoad, which must return normally, so nothing here
 // throws on a file-system error: a folder that cannot be listed is skipped,
 // an entry that cannot be tested or named in the narrow encoding is passed
-// over, and the rows found so far are kept.
+// over, and the rows found so far are kept. Out of memory, the list is left
+// empty.
 #include "maps/workshop_scan.h"
 
 #include "plugin/log.h"
@@ -29,6 +31,13 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -76,14 +85,14 @@ std::size_t mapStemLength(std::basic_string_view<Char> name)
 //-----------------------------------------------------------------------------
 // Platform: testing the folder, listing a folder, narrow paths
 //-----------------------------------------------------------------------------
-// Each platform gives one `Entry` type and these operations on it:
+// On Windows, one `Entry` type and these operations on it:
 //   testFolder(path)        what lies at the mods folder's path, links followed
-//   listFolder(path, out)   the folder's entries in listing order ("." and ".." left out)
+//   listFolder(path, out, followLink)  the folder's entries in listing order ("." and ".." left out)
 //   isRealFolder(entry)     a folder to walk into: not one reached through a link
 //   mapRow(entry, row)      fills `row` when the entry is a map file
 //   rootPath(folder)        the mods folder's path in the form listFolder takes
 //   entryPath(entry)        the path to list when the entry is walked into
-// The walk below is the same on every platform.
+// POSIX walks by descriptors instead (below).
 
 namespace {
 
@@ -150,25 +159,92 @@ FolderTest testFolder(const fs::path& folder)
     }
 }
 
-void listFolder(const std::wstring& folder, std::vector<Entry>& out)
+void addEntry(std::vector<Entry>& out, const std::wstring& prefix, std::wstring_view name,
+              DWORD attributes, DWORD reparseTag)
 {
-    std::wstring prefix = folder;
-    if (!prefix.empty() && prefix.back() != L'\\' && prefix.back() != L'/' && prefix.back() != L':')
-        prefix += L'\\';
+    if (name == L"." || name == L"..")
+        return;
+    const DWORD tag = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? reparseTag : 0;
+    out.push_back({prefix + std::wstring(name), prefix.size(), attributes, tag});
+}
+
+// By the folder's path, for a system that cannot list through a handle.
+void listByPath(const std::wstring& prefix, std::vector<Entry>& out)
+{
     WIN32_FIND_DATAW found;
     const HANDLE find = FindFirstFileExW((prefix + L'*').c_str(), FindExInfoBasic, &found,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE)
         return;
     do {
-        const std::wstring_view name = found.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
         // dwReserved0 holds the reparse tag only for reparse points.
-        const DWORD tag = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? found.dwReserved0 : 0;
-        out.push_back({prefix + std::wstring(name), prefix.size(), found.dwFileAttributes, tag});
+        addEntry(out, prefix, found.cFileName, found.dwFileAttributes, found.dwReserved0);
     } while (FindNextFileW(find, &found));
     FindClose(find);
+}
+
+// Through the folder's own handle: what is listed is the folder that was
+// checked, whatever happens to its path meanwhile. False when the system
+// cannot list this way (nothing was listed then).
+bool listByHandle(HANDLE folder, const std::wstring& prefix, std::vector<Entry>& out)
+{
+    std::vector<ULONGLONG> storage(8 * 1024);  // 64 KiB, aligned as the records need
+    unsigned char* const buffer = reinterpret_cast<unsigned char*>(storage.data());
+    const DWORD bufferSize = static_cast<DWORD>(storage.size() * sizeof(ULONGLONG));
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    for (;;) {
+        if (!GetFileInformationByHandleEx(folder, kind, buffer, bufferSize)) {
+            const DWORD error = GetLastError();
+            // The first call tells whether the system can list this way.
+            return kind != FileIdBothDirectoryRestartInfo ||
+                   (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
+                    error != ERROR_CALL_NOT_IMPLEMENTED && error != ERROR_INVALID_FUNCTION);
+        }
+        kind = FileIdBothDirectoryInfo;
+        for (std::size_t at = 0;;) {
+            const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer + at);
+            const std::wstring_view name(info->FileName, info->FileNameLength / sizeof(WCHAR));
+            // For a reparse point, EaSize holds its tag.
+            addEntry(out, prefix, name, info->FileAttributes, info->EaSize);
+            if (info->NextEntryOffset == 0)
+                break;
+            at += info->NextEntryOffset;
+        }
+    }
+}
+
+// Lists `folder`, opened on its own handle. The mods folder itself may be a
+// link (`followLink`); a folder below it is opened as itself and refused
+// when it turned out to be a link or junction, as it may have become one
+// since its parent was listed.
+void listFolder(const std::wstring& folder, std::vector<Entry>& out, bool followLink)
+{
+    std::wstring prefix = folder;
+    if (!prefix.empty() && prefix.back() != L'\\' && prefix.back() != L'/' && prefix.back() != L':')
+        prefix += L'\\';
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    const HANDLE handle = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    const bool known = GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) != 0;
+    if (!known) {
+        // Without the tag, the attributes alone decide: any reparse point is refused.
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(handle, &info)) {
+            CloseHandle(handle);
+            return;
+        }
+        tag.FileAttributes = info.dwFileAttributes;
+        tag.ReparseTag = 0;  // taken for a link, when it is a reparse point at all
+    }
+    const bool refused = !(tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+                         (!followLink && isLink(tag.FileAttributes, tag.ReparseTag));
+    if (!refused && !listByHandle(handle, prefix, out))
+        listByPath(prefix, out);
+    CloseHandle(handle);
 }
 
 bool isRealFolder(const Entry& entry)
@@ -224,57 +300,220 @@ const std::wstring& rootPath(const fs::path& folder) { return folder.native(); }
 
 #else  // POSIX
 
-// The listing's entries carry the type that readdir reported, so is_symlink,
-// is_directory and is_regular_file cost no call for them; only a link whose
-// name ends in ".upk" is followed, by one stat.
-using Entry = fs::directory_entry;
+// The walk holds a descriptor for each folder it is inside of and opens every
+// subfolder by name relative to it, never by its full path: the cost of a
+// folder does not grow with its depth, no depth is too long for a path, and
+// an entry swapped for a link between the listing and the opening is refused
+// by the opening itself (O_NOFOLLOW). The full path is built only for the
+// rows, in one buffer that grows and shrinks with the walk.
 
-FolderTest testFolder(const fs::path& folder)
+// Descriptors held at most: deeper than this, the folders farthest up are
+// closed and opened again through ".." from their child when the walk comes
+// back, checked to be the same folder.
+constexpr std::size_t kOpenLevels = 32;
+
+constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+
+struct Folder {
+    DIR* dir = nullptr;          // the listing's stream, kept while fd is its descriptor
+    int fd = -1;                 // -1 when it needs none, or while closed to spare descriptors
+    dev_t device = 0;            // recorded when fd is closed to spare it
+    ino_t inode = 0;
+    bool spared = false;         // fd was closed to spare it and may be opened again
+    std::size_t pathLength = 0;  // the folder's path is the walk's path buffer up to here
+    std::string names;           // the entries' names, each ended by '\0'
+    std::vector<std::pair<std::size_t, unsigned char>> entries;  // name offset, d_type
+    std::size_t next = 0;        // the next entry to visit
+};
+
+FolderTest openRoot(const fs::path& folder, int& fd)
 {
-    std::error_code ec;
-    const fs::file_status status = fs::status(folder, ec);
-    if (status.type() == fs::file_type::directory)
+    // Links are followed here: the mods folder itself may be one.
+    fd = ::open(folder.c_str(), kOpenFolder);
+    if (fd >= 0)
         return FolderTest::folder;
-    // not_found also covers a missing folder above the path, or a file in its
-    // place; any other error leaves the answer open.
-    if (status.type() == fs::file_type::not_found)
-        return FolderTest::missing;
-    return ec ? FolderTest::unknown : FolderTest::missing;
+    // Nothing there, a folder above missing, or something that is not a
+    // folder at the path or above it. Any other error leaves the answer open.
+    return (errno == ENOENT || errno == ENOTDIR) ? FolderTest::missing : FolderTest::unknown;
 }
 
-void listFolder(const fs::path& folder, std::vector<Entry>& out)
+bool endsInUpk(std::string_view name) { return mapStemLength(name) != name.npos; }
+
+unsigned char typeOf(const struct stat& st)
 {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        out.push_back(*it);
+    if (S_ISDIR(st.st_mode))
+        return DT_DIR;
+    if (S_ISREG(st.st_mode))
+        return DT_REG;
+    if (S_ISLNK(st.st_mode))
+        return DT_LNK;
+    return DT_UNKNOWN;
 }
 
-bool isRealFolder(const Entry& entry)
+void closeFolder(Folder& folder)
 {
-    std::error_code ec;
-    return !entry.is_symlink(ec) && !ec && entry.is_directory(ec);
+    if (folder.dir != nullptr)
+        ::closedir(folder.dir);
+    else if (folder.fd >= 0)
+        ::close(folder.fd);
+    folder.dir = nullptr;
+    folder.fd = -1;
 }
 
-bool mapRow(const Entry& entry, MapChoice& row)
+// Reads the folder behind `fd` into `folder`, which takes the descriptor:
+// it keeps it, with the listing's stream around it (no second descriptor to
+// make and close), only when some entry must be opened or tested by name.
+void readFolder(int fd, Folder& folder)
 {
-    // The file system's own bytes are the narrow form: nothing to convert.
-    const std::string& path = entry.path().native();
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name =
-        std::string_view(path).substr(slash == path.npos ? 0 : slash + 1);
-    const std::size_t stem = mapStemLength(name);
-    if (stem == name.npos)
+    folder.names.clear();
+    folder.entries.clear();
+    folder.next = 0;
+    folder.dir = nullptr;
+    folder.fd = -1;
+    folder.spared = false;
+    DIR* const dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return;
+    }
+    bool needsFd = false;
+    try {
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* const name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        const unsigned char type = entry->d_type;
+        // Only folders, links to maps and entries of unknown type are
+        // visited through the descriptor; anything else is decided by name.
+        if (type != DT_DIR && type != DT_UNKNOWN && !(type == DT_LNK && endsInUpk(name)) &&
+            !(type == DT_REG && endsInUpk(name)))
+            continue;
+        needsFd = needsFd || type != DT_REG;
+        folder.entries.emplace_back(folder.names.size(), type);
+        folder.names.append(name, std::strlen(name) + 1);
+    }
+    } catch (...) {
+        ::closedir(dir);
+        throw;
+    }
+    if (!needsFd) {
+        ::closedir(dir);
+        return;
+    }
+    folder.dir = dir;
+    folder.fd = ::dirfd(dir);
+}
+
+// Gives `parent` its descriptor back through ".." of the child the walk
+// leaves, when it was closed to spare it; false when that is no longer the
+// same folder (moved meanwhile), which ends the parent's walk.
+bool reopenParent(const Folder& child, Folder& parent)
+{
+    if (!parent.spared || parent.fd >= 0)
+        return true;
+    if (child.fd < 0)
         return false;
-    std::error_code ec;
-    if (!entry.is_regular_file(ec))
+    const int fd = ::openat(child.fd, "..", kOpenFolder | O_NOFOLLOW);
+    struct stat st {};
+    if (fd < 0)
         return false;
-    row.loadArg = path;
-    row.label = name.substr(0, stem);
+    if (::fstat(fd, &st) != 0 || st.st_dev != parent.device || st.st_ino != parent.inode) {
+        ::close(fd);
+        return false;
+    }
+    parent.dir = nullptr;
+    parent.fd = fd;
     return true;
 }
 
-const fs::path& entryPath(const Entry& entry) { return entry.path(); }
-const fs::path& rootPath(const fs::path& folder) { return folder; }
+void spare(Folder& folder)
+{
+    struct stat st {};
+    if (folder.fd < 0)
+        return;
+    if (::fstat(folder.fd, &st) == 0) {
+        folder.device = st.st_dev;
+        folder.inode = st.st_ino;
+        folder.spared = true;
+    }
+    closeFolder(folder);
+}
+
+void appendName(std::string& path, std::string_view name)
+{
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += name;
+}
+
+// Depth first without recursion, so that no depth of folders can exhaust
+// the call stack. `levels` is the caller's, so that its descriptors are
+// closed whatever happens here; it is reused from one folder to the next.
+void walk(int rootFd, const std::string& root, std::vector<Folder>& levels)
+{
+    std::string path = root;
+    levels.resize(1);
+    readFolder(rootFd, levels[0]);
+    levels[0].pathLength = path.size();
+    std::size_t depth = 0;
+    MapChoice row;
+    for (;;) {
+        Folder& folder = levels[depth];
+        if (folder.next == folder.entries.size()) {
+            if (depth == 0)
+                return;
+            Folder& parent = levels[depth - 1];
+            if (!reopenParent(folder, parent))
+                parent.next = parent.entries.size();
+            closeFolder(folder);
+            --depth;
+            continue;
+        }
+        const auto [offset, listedType] = folder.entries[folder.next++];
+        const char* const name = folder.names.data() + offset;
+        unsigned char type = listedType;
+        struct stat st {};
+        if (type == DT_UNKNOWN) {
+            if (folder.fd < 0 || ::fstatat(folder.fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = typeOf(st);
+        }
+
+        if (type == DT_DIR) {
+            // The folder's contents come right after it, before its next sibling.
+            const int fd = folder.fd < 0 ? -1 : ::openat(folder.fd, name, kOpenFolder | O_NOFOLLOW);
+            if (fd < 0)
+                continue;  // no access, or no longer a folder (a link now)
+            path.resize(folder.pathLength);
+            appendName(path, name);
+            if (levels.size() == depth + 1)
+                levels.emplace_back();  // `folder` and `name` are stale past here
+            Folder& child = levels[depth + 1];
+            readFolder(fd, child);
+            child.pathLength = path.size();
+            ++depth;
+            if (depth >= kOpenLevels)
+                spare(levels[depth - kOpenLevels]);
+            continue;
+        }
+
+        const std::string_view view(name);
+        const std::size_t stem = mapStemLength(view);
+        if (stem == view.npos)
+            continue;
+        // A link counts by what it leads to, as long as that is a regular file.
+        if (type == DT_LNK && (folder.fd < 0 || ::fstatat(folder.fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)))
+            continue;
+        if (type != DT_REG && type != DT_LNK)
+            continue;
+        // The file system's own bytes are the narrow form: nothing to convert.
+        path.resize(folder.pathLength);
+        appendName(path, view);
+        row.loadArg = path;
+        row.label.assign(name, stem);
+        workshopMaps.push_back(std::move(row));
+    }
+}
 
 #endif
 
@@ -284,16 +523,12 @@ const fs::path& rootPath(const fs::path& folder) { return folder; }
 // The walk
 //-----------------------------------------------------------------------------
 
-void scanWorkshopMaps(const fs::path& folder)
+#ifdef _WIN32
+
+namespace {
+
+void walk(const fs::path& folder)
 {
-    workshopMaps.clear();
-
-    const FolderTest test = testFolder(folder);
-    if (test == FolderTest::missing)
-        logLine("Mods folder not found");
-    if (test != FolderTest::folder)
-        return;
-
     // Depth first without recursion, so that no depth of folders can exhaust
     // the call stack; each folder is read whole and closed before its first
     // subfolder is opened, so no depth can exhaust open handles either.
@@ -302,7 +537,7 @@ void scanWorkshopMaps(const fs::path& folder)
         std::size_t next = 0;
     };
     std::vector<Level> levels(1);
-    listFolder(rootPath(folder), levels.back().entries);
+    listFolder(rootPath(folder), levels.back().entries, true);
 
     MapChoice row;
     while (!levels.empty()) {
@@ -315,7 +550,7 @@ void scanWorkshopMaps(const fs::path& folder)
         if (isRealFolder(entry)) {
             // A folder's contents come right after it, before its next sibling.
             std::vector<Entry> inside;
-            listFolder(entryPath(entry), inside);
+            listFolder(entryPath(entry), inside, false);
             if (!inside.empty())
                 levels.push_back({std::move(inside), 0});  // `level` and `entry` are stale past here
             continue;
@@ -324,3 +559,45 @@ void scanWorkshopMaps(const fs::path& folder)
             workshopMaps.push_back(std::move(row));
     }
 }
+
+}  // namespace
+
+void scanWorkshopMaps(const fs::path& folder)
+{
+    workshopMaps.clear();
+    // onLoad goes on whatever happens here: out of memory, the list is empty.
+    try {
+        const FolderTest test = testFolder(folder);
+        if (test == FolderTest::missing)
+            logLine("Mods folder not found");
+        if (test != FolderTest::folder)
+            return;
+        walk(folder);
+    } catch (...) {
+        MapList().swap(workshopMaps);
+    }
+}
+
+#else
+
+void scanWorkshopMaps(const fs::path& folder)
+{
+    workshopMaps.clear();
+    std::vector<Folder> levels;
+    // onLoad goes on whatever happens here: out of memory, the list is empty.
+    try {
+        int rootFd = -1;
+        const FolderTest test = openRoot(folder, rootFd);
+        if (test == FolderTest::missing)
+            logLine("Mods folder not found");
+        if (test != FolderTest::folder)
+            return;
+        walk(rootFd, folder.native(), levels);
+    } catch (...) {
+        MapList().swap(workshopMaps);
+    }
+    for (Folder& level : levels)
+        closeFolder(level);
+}
+
+#endif

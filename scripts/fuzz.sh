@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the file-reader fuzzers with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-fuzz/, and runs each for a bounded
-# time from the seed inputs in tests/fuzz/corpus/. A failing input is left in
-# build-fuzz/ and the script fails.
+# time from the seed inputs in tests/fuzz/corpus/. Each input goes through the
+# whole load and save path on a real file in a private temporary folder, not
+# only through the parsers. A failing input is left in build-fuzz/ and the
+# script fails.
 #
 #   KESTRUNE_FUZZ_SECONDS=N   run each fuzzer for N seconds (default 25)
 set -euo pipefail

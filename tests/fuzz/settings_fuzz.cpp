@@ -1,7 +1,11 @@
 // Fuzzes the settings reader against a reference written from the token
-// rules alone, as a byte-by-byte state machine, and checks that whatever is
-// read saves and reads back unchanged.
+// rules alone, as a byte-by-byte state machine, both on the text and through
+// the whole load path from a real file (every other input reached through a
+// symbolic link), and checks that whatever is read saves through that path
+// and reads back unchanged.
 #include "maps/settings_file.h"
+
+#include "tests/fuzz/scratch_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +94,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StoredSettings again;
     parseSettings(formatSettings(read), again);
     if (!(again == read))
+        std::abort();
+
+    const bool throughLink = size % 2 == 1;
+    const std::filesystem::path file = fuzz_support::realFile("kestrune_settings.cfg", text, throughLink);
+    StoredSettings fromFile = start;
+    if (!readSettingsFile(file, fromFile) || !(fromFile == read))
+        std::abort();
+    if (!writeSettingsFile(file, read) || !fuzz_support::onlyTheFile())
+        std::abort();
+    if (throughLink != std::filesystem::is_symlink(std::filesystem::symlink_status(file)))
+        std::abort();
+    StoredSettings reread;
+    if (!readSettingsFile(file, reread) || !(reread == read))
         std::abort();
     return 0;
 }

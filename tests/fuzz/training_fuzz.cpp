@@ -1,6 +1,12 @@
 // Fuzzes the training-pack reader against a reference built on std::getline,
-// and checks that the rows it gives save and read back unchanged.
+// through the whole load path from a real file (every other input reached
+// through a symbolic link), and checks that the rows it gives save through
+// that path, leave the link a link, and read back unchanged.
 #include "maps/training_file.h"
+
+#include "tests/fuzz/scratch_file.h"
+
+#include <filesystem>
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-MapList trainingMaps;  // the module's list; the readers under test never touch it
+MapList trainingMaps;  // the module's list, which loadTrainingMaps rebuilds
 
 namespace {
 
@@ -46,12 +52,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!same(rows, reference(text)))
         std::abort();
 
+    const bool throughLink = size % 2 == 1;
+    const std::filesystem::path file = fuzz_support::realFile("training_maps.txt", text, throughLink);
+    trainingMaps = {{"stale", "row"}};
+    loadTrainingMaps(file);
+    if (!same(trainingMaps, rows))
+        std::abort();
+
     // A label ending in a carriage return would lose it to the line end on
     // the way back; every other row survives a save and a load.
     for (const MapChoice& row : rows)
         if (!row.label.empty() && row.label.back() == '\r')
             return 0;
     if (!same(parseTrainingMaps(formatTrainingMaps(rows)), rows))
+        std::abort();
+    if (!writeTrainingFile(file, rows) || !fuzz_support::onlyTheFile())
+        std::abort();
+    if (throughLink != std::filesystem::is_symlink(std::filesystem::symlink_status(file)))
+        std::abort();
+    loadTrainingMaps(file);
+    if (!same(trainingMaps, rows))
         std::abort();
     return 0;
 }

@@ -10,11 +10,18 @@
 #include <chrono>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
+#  include <cstdio>
+#else
 #  include <csignal>
+#  include <fcntl.h>
 #  include <sys/resource.h>
+#  include <sys/stat.h>
 #  include <sys/wait.h>
 #  include <unistd.h>
 #endif
@@ -191,6 +198,315 @@ TEST(SafeWrite, FullDiskKeepsTheOldFile)
     }
 }
 
+//-----------------------------------------------------------------------------
+// Targets that fight back: the save does no more than a plain truncating
+// write could have done, and never replaces what the reader refused.
+//-----------------------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kOrdinaryUser = 65534;  // tests run as root, who may write anything
+
+// Runs `save` in a child process, as an ordinary user when asked, and gives
+// 1 when it reported success, 0 for failure, -1 when the child did not
+// come back normally (it blocked past a few seconds, or died).
+int saveInChild(bool ordinaryUser, const std::function<bool()>& save)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(5);  // a save that blocks dies here instead of hanging the test
+        if (ordinaryUser && geteuid() == 0 && (setgid(kOrdinaryUser) != 0 || setuid(kOrdinaryUser) != 0))
+            _exit(3);
+        try {
+            _exit(save() ? 0 : 1);
+        } catch (...) {
+            _exit(4);
+        }
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return -1;
+    return WEXITSTATUS(status) == 0 ? 1 : 0;
+}
+
+std::string linkTarget(const fs::path& link)
+{
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(link, ec)) ? fs::read_symlink(link, ec).string() : "";
+}
+
+fs::perms permsOf(const fs::path& file) { return fs::status(file).permissions(); }
+
+// A file named like the plugin's own leftover temporaries, last written
+// `age` ago.
+void leftover(const fs::path& file, std::chrono::seconds age)
+{
+    writeFile(file, "left by a killed save");
+    const auto when = fs::file_time_type::clock::now() - age;
+    fs::last_write_time(file, when);
+}
+
+TEST(SafeWrite, TargetsThatFightBack)
+{
+    const StoredSettings kNew{true, false, true, false, 5, 2, 0};
+    const std::string kNewText = formatSettings(kNew);
+    const std::string kOld = "1\n0 0 1\n3 0 7\n";
+    const std::string cfg = kSettingsFileName;
+    struct Row {
+        const char* what;
+        std::function<void()> setup;  // in the scratch directory, which the ordinary user may write
+        bool ordinaryUser;
+        bool saved;                   // what the save reports
+        std::function<void()> check;  // EXPECTs on what is on disk afterwards
+    };
+    const auto unchanged = [&] { EXPECT_EQ(readFile(cfg), kOld); };
+    const Row rows[] = {
+        {"a FIFO: left alone, and the save does not block",
+         [&] { ASSERT_EQ(mkfifo(cfg.c_str(), 0644), 0); }, false, false,
+         [&] { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(cfg))); }},
+        {"a folder: left alone",
+         [&] { writeFile(fs::path(cfg) / "inside", "keep"); }, false, false,
+         [&] { EXPECT_EQ(readFile(fs::path(cfg) / "inside"), "keep"); }},
+        {"a link to /dev/zero: neither written nor replaced",
+         [&] { fs::create_symlink("/dev/zero", cfg); }, false, false,
+         [&] { EXPECT_EQ(linkTarget(cfg), "/dev/zero"); }},
+        {"a file over the size limit: not replaced",
+         [&] {
+             writeFile(cfg, kOld);
+             fs::resize_file(cfg, kLargestPluginFile + 1);  // sparse: costs no disk
+         },
+         false, false, [&] { EXPECT_EQ(fs::file_size(cfg), kLargestPluginFile + 1); }},
+        {"unreadable (mode 000): the plain write would fail, so the save does",
+         [&] {
+             writeFile(cfg, kOld);
+             fs::permissions(cfg, fs::perms::none);
+             ASSERT_EQ(chown(cfg.c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+         },
+         true, false, unchanged},
+        {"read-only (mode 0444): kept",
+         [&] {
+             writeFile(cfg, kOld);
+             fs::permissions(cfg, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             ASSERT_EQ(chown(cfg.c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+         },
+         true, false, unchanged},
+        {"another owner's file, writable by all: rewritten in place, the owner kept",
+         [&] {
+             writeFile(cfg, kOld);
+             fs::permissions(cfg, fs::perms::all);
+         },
+         true, true,
+         [&] {
+             EXPECT_EQ(readFile(cfg), kNewText);
+             struct stat st {};
+             ASSERT_EQ(stat(cfg.c_str(), &st), 0);
+             EXPECT_EQ(st.st_uid, 0u);
+         }},
+        {"a folder the user may not write: the file is rewritten in place",
+         [&] {
+             writeFile("ro/" + cfg, kOld);
+             ASSERT_EQ(chown(("ro/" + cfg).c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+             fs::permissions("ro", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+         },
+         true, true,
+         [&] {
+             EXPECT_EQ(readFile("ro/" + cfg), kNewText);
+             EXPECT_EQ(entriesIn("ro"), 1) << "no temporary was left";
+         }},
+        {"a link: written through to its target, and still a link",
+         [&] {
+             writeFile("real/settings.cfg", kOld);
+             fs::create_symlink("real/settings.cfg", cfg);
+         },
+         false, true,
+         [&] {
+             EXPECT_EQ(linkTarget(cfg), "real/settings.cfg");
+             EXPECT_EQ(readFile("real/settings.cfg"), kNewText);
+             EXPECT_EQ(entriesIn("real"), 1);
+         }},
+        {"a link to a link to a file not there yet: the file is made",
+         [&] {
+             fs::create_directory("real");
+             fs::create_symlink("real/middle", cfg);
+             fs::create_symlink("settings.cfg", "real/middle");
+         },
+         false, true,
+         [&] {
+             EXPECT_EQ(linkTarget(cfg), "real/middle");
+             EXPECT_EQ(readFile("real/settings.cfg"), kNewText);
+         }},
+        {"a 0600 file keeps its bits",
+         [&] {
+             writeFile(cfg, kOld);
+             fs::permissions(cfg, fs::perms::owner_read | fs::perms::owner_write);
+         },
+         false, true,
+         [&] {
+             EXPECT_EQ(readFile(cfg), kNewText);
+             EXPECT_EQ(permsOf(cfg), fs::perms::owner_read | fs::perms::owner_write);
+         }},
+        // The names earlier versions would have used next (process id and a
+        // counter): a link there must lead nowhere.
+        {"links planted at guessable temporary names",
+         [&] {
+             writeFile(cfg, kOld);
+             writeFile("victim", "precious");
+             for (int pid = getpid(); pid < getpid() + 3; ++pid)
+                 for (int n = 0; n < 50; ++n)
+                     fs::create_symlink("victim", cfg + "." + std::to_string(pid) + "-" + std::to_string(n) + ".tmp");
+         },
+         false, true,
+         [&] {
+             EXPECT_EQ(readFile("victim"), "precious");
+             EXPECT_EQ(readFile(cfg), kNewText);
+             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cfg)));
+         }},
+        {"stale temporaries of the file go; anything else stays",
+         [&] {
+             writeFile(cfg, kOld);
+             leftover(cfg + ".~kr0123456789abcdef.tmp", std::chrono::hours(1));
+             leftover(cfg + ".4242-17.tmp", std::chrono::hours(1));  // an earlier version's
+             leftover(cfg + ".~kr00000000000000ff.tmp", std::chrono::seconds(0));  // a save running now
+             leftover("other.tmp", std::chrono::hours(1));
+             leftover(cfg + ".backup.tmp", std::chrono::hours(1));
+             leftover(cfg + ".~krnot-hex-digits!.tmp", std::chrono::hours(1));
+             leftover(std::string(kTrainingFileName) + ".~kr0123456789abcdef.tmp", std::chrono::hours(1));
+         },
+         false, true,
+         [&] {
+             EXPECT_EQ(readFile(cfg), kNewText);
+             EXPECT_FALSE(fs::exists(cfg + ".~kr0123456789abcdef.tmp"));
+             EXPECT_FALSE(fs::exists(cfg + ".4242-17.tmp"));
+             for (const std::string& kept :
+                  {cfg + ".~kr00000000000000ff.tmp", std::string("other.tmp"), cfg + ".backup.tmp",
+                   cfg + ".~krnot-hex-digits!.tmp", std::string(kTrainingFileName) + ".~kr0123456789abcdef.tmp"})
+                 EXPECT_TRUE(fs::exists(kept)) << kept;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        fs::permissions(dir.path(), fs::perms::all);  // the ordinary user may make temporaries here
+        row.setup();
+        const std::string file = fs::exists(fs::symlink_status("ro")) ? "ro/" + cfg : cfg;
+        EXPECT_EQ(saveInChild(row.ordinaryUser, [&] { return writeSettingsFile(file, kNew); }),
+                  row.saved ? 1 : 0);
+        row.check();
+        std::error_code ec;
+        fs::permissions("ro", fs::perms::owner_all, ec);
+    }
+}
+
+// The temporary's name is not one another user could have planted: random,
+// and made fresh for every attempt.
+TEST(SafeWrite, TemporaryNamesAreOwnAndUnguessable)
+{
+    const std::string cfg = kSettingsFileName;
+    std::set<std::string> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = temporarySibling(cfg).string();
+        EXPECT_TRUE(isOwnTemporaryName(name, cfg)) << name;
+        EXPECT_FALSE(isOwnTemporaryName(name, kTrainingFileName)) << name;
+        seen.insert(name);
+    }
+    EXPECT_EQ(seen.size(), 1000u);
+}
+
 #endif  // !_WIN32
+
+#if defined(_WIN32)
+
+// What Windows has of the same: the read-only attribute, attributes the user
+// set, links (where they can be made), and the plugin's own leftovers.
+TEST(SafeWrite, WindowsTargets)
+{
+    namespace fs = std::filesystem;
+    const StoredSettings kNew{true, false, true, false, 5, 2, 0};
+    const std::string kNewText = testing_support::onDisk(formatSettings(kNew));
+    const std::string kOld = "1\r\n0 0 1\r\n3 0 7\r\n";
+    const std::string cfg = kSettingsFileName;
+    const auto attributes = [](const std::string& name) { return GetFileAttributesA(name.c_str()); };
+    const auto oldTime = [](const std::string& name) {
+        writeFile(name, "left by a killed save");
+        fs::last_write_time(name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    struct Row {
+        const char* what;
+        std::function<bool()> setup;  // false: this system cannot make the case
+        bool saved;
+        std::function<void()> check;
+    };
+    const Row rows[] = {
+        {"read-only attribute: the plain write would fail, so the save does",
+         [&] {
+             writeFile(cfg, kOld);
+             return SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+         },
+         false,
+         [&] {
+             EXPECT_EQ(readFile(cfg), kOld);
+             SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_NORMAL);
+         }},
+        {"hidden attribute: kept",
+         [&] {
+             writeFile(cfg, kOld);
+             return SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_HIDDEN) != 0;
+         },
+         true,
+         [&] {
+             EXPECT_EQ(readFile(cfg), kNewText);
+             EXPECT_TRUE(attributes(cfg) & FILE_ATTRIBUTE_HIDDEN) << attributes(cfg);
+         }},
+        {"a folder at the name: left alone",
+         [&] {
+             writeFile(fs::path(cfg) / "inside", "keep");
+             return true;
+         },
+         false, [&] { EXPECT_EQ(readFile(fs::path(cfg) / "inside"), "keep"); }},
+        {"a link: written through to its target, and still a link",
+         [&] {
+             writeFile("real/settings.cfg", kOld);
+             std::error_code ec;
+             fs::create_symlink(fs::path("real\\settings.cfg"), cfg, ec);
+             // Wine reports success and makes nothing.
+             return !ec && fs::is_symlink(fs::symlink_status(cfg));
+         },
+         true,
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(cfg)));
+             EXPECT_EQ(readFile("real/settings.cfg"), kNewText);
+         }},
+        {"stale temporaries of the file go; anything else stays",
+         [&] {
+             writeFile(cfg, kOld);
+             oldTime(cfg + ".~kr0123456789abcdef.tmp");
+             oldTime(cfg + ".4242-17.tmp");
+             oldTime("other.tmp");
+             oldTime(cfg + ".backup.tmp");
+             return true;
+         },
+         true,
+         [&] {
+             EXPECT_EQ(readFile(cfg), kNewText);
+             EXPECT_FALSE(fs::exists(cfg + ".~kr0123456789abcdef.tmp"));
+             EXPECT_FALSE(fs::exists(cfg + ".4242-17.tmp"));
+             EXPECT_TRUE(fs::exists("other.tmp"));
+             EXPECT_TRUE(fs::exists(cfg + ".backup.tmp"));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        if (!row.setup()) {
+            std::printf("[ skipped  ] %s: this system cannot make the case\n", row.what);
+            continue;
+        }
+        EXPECT_EQ(writeSettingsFile(cfg, kNew), row.saved);
+        row.check();
+    }
+}
+
+#endif  // _WIN32
 
 }  // namespace

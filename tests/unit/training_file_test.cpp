@@ -3,11 +3,23 @@
 #include "fixture.h"
 
 #include "maps/map_choice.h"
+#include "maps/safe_write.h"
+#include "maps/settings_file.h"
 #include "maps/training_file.h"
+#include "maps/workshop_scan.h"
 
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#if !defined(_WIN32)
+#  include <sys/resource.h>
+#  include <sys/stat.h>
+#  include <sys/wait.h>
+#  include <unistd.h>
+#endif
 
 using testing_support::readFile;
 using testing_support::ScratchDir;
@@ -101,5 +113,165 @@ TEST(TrainingFile, AddingRewritesTheWholeFile)
     }
     trainingMaps.clear();
 }
+
+#if !defined(_WIN32)
+
+namespace fs = std::filesystem;
+
+// Files the readers must not read: each loads as no file at all (an empty
+// list, settings unchanged), at once and without blocking; and the save
+// after it leaves the file as it is.
+TEST(TrainingFile, FilesThatAreNotRead)
+{
+    struct Row {
+        const char* what;
+        std::function<void(const std::string& name)> make;
+    };
+    const Row table[] = {
+        // An open for reading would wait for a writer forever.
+        {"a FIFO", [](const std::string& name) { ASSERT_EQ(mkfifo(name.c_str(), 0644), 0); }},
+        {"a link to a FIFO",
+         [](const std::string& name) {
+             ASSERT_EQ(mkfifo((name + ".pipe").c_str(), 0644), 0);
+             fs::create_symlink(name + ".pipe", name);
+         }},
+        // Endless: read until memory runs out.
+        {"a link to /dev/zero", [](const std::string& name) { fs::create_symlink("/dev/zero", name); }},
+        {"a link to /dev/urandom", [](const std::string& name) { fs::create_symlink("/dev/urandom", name); }},
+        {"a folder", [](const std::string& name) { fs::create_directory(name); }},
+        // Sparse, so it costs no disk; valid rows up to the limit's last byte.
+        {"a file one byte over the size limit",
+         [](const std::string& name) {
+             std::ofstream(name, std::ios::binary) << "C1,one\n1\n0 1 0\n5 2 0\n";
+             fs::resize_file(name, kLargestPluginFile + 1);
+         }},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        for (const char* name : {kTrainingFileName, kSettingsFileName})
+            row.make(name);
+        const auto typeBefore = fs::symlink_status(kTrainingFileName).type();
+
+        // In a child, so that a read that blocks or runs out of memory fails
+        // the row instead of hanging or ending the tests.
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            alarm(10);
+            try {
+                trainingMaps = {{"stale", "row"}};
+                loadTrainingMaps();
+                StoredSettings values{true, true, true, true, 11, 22, 33};
+                const StoredSettings before = values;
+                const bool read = readSettingsFile(kSettingsFileName, values);
+                _exit(trainingMaps.empty() && !read && values == before ? 0 : 1);
+            } catch (...) {
+                _exit(4);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+        EXPECT_FALSE(writeTrainingFile(kTrainingFileName, {{"C9", "nine"}}));
+        EXPECT_FALSE(writeSettingsFile(kSettingsFileName, StoredSettings{}));
+        EXPECT_EQ(fs::symlink_status(kTrainingFileName).type(), typeBefore);
+    }
+}
+
+// Allocation failures never leave a loader: under a lowered address-space
+// limit, in a child, each of them returns and the child exits normally.
+// AddressSanitizer reserves more address space than any such limit allows.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(TrainingFile, OutOfMemoryIsNotAnExit)
+{
+    // What the process maps now: each limit is this much plus a margin.
+    const auto mappedBytes = [] {
+        std::ifstream statm("/proc/self/statm");
+        long pages = 0;
+        statm >> pages;
+        return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> make;
+        rlim_t margin;                // bytes above what the child maps
+        std::function<bool()> load;   // true when what was loaded is as the row expects
+    };
+    constexpr rlim_t kMiB = 1 << 20;
+    const Row table[] = {
+        // One row reserved per line feed would ask for over a gigabyte.
+        {"20 MB of empty lines: loads, with no rows",
+         [] { std::ofstream(kTrainingFileName, std::ios::binary) << std::string(20 * kMiB, '\n'); },
+         200 * kMiB,
+         [] {
+             loadTrainingMaps();
+             return trainingMaps.empty();
+         }},
+        // The text fits; its 15 million rows do not.
+        {"60 MB of short rows, too many for the memory: an empty list",
+         [] {
+             std::string text;
+             for (int i = 0; i < 15'000'000; ++i)
+                 text += "C,n\n";
+             std::ofstream(kTrainingFileName, std::ios::binary) << text;
+         },
+         200 * kMiB,
+         [] {
+             trainingMaps = {{"stale", "row"}};
+             loadTrainingMaps();
+             return trainingMaps.empty();
+         }},
+        {"a 60 MB settings file with no room to read it: the settings unchanged",
+         [] {
+             std::ofstream(kSettingsFileName, std::ios::binary) << "1\n1 1 1\n" << std::string(60 * kMiB, ' ');
+         },
+         8 * kMiB,
+         [] {
+             StoredSettings values{false, false, false, false, 11, 22, 33};
+             const StoredSettings before = values;
+             return !readSettingsFile(kSettingsFileName, values) && values == before;
+         }},
+        // Whatever the walk manages with no room at all, it comes back.
+        {"the folder scan with no room to grow",
+         [] {
+             for (int i = 0; i < 200; ++i)
+                 std::ofstream("mods/folder " + std::to_string(i % 20) + "/Map " + std::to_string(i) + ".upk");
+         },
+         0,
+         [] {
+             scanWorkshopMaps("mods");
+             return true;
+         }},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        for (int i = 0; i < 20; ++i)
+            fs::create_directories("mods/folder " + std::to_string(i));
+        row.make();
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            const rlim_t limit = mappedBytes() + row.margin;
+            const rlimit lowered{limit, limit};
+            if (setrlimit(RLIMIT_AS, &lowered) != 0)
+                _exit(3);
+            try {
+                _exit(row.load() ? 0 : 1);
+            } catch (...) {
+                _exit(4);  // it escaped the loader: in onLoad, the end of the game
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the loader did not return (signal " << WTERMSIG(status) << ")";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not what was expected; 4: an exception escaped";
+    }
+}
+#endif
+
+#endif  // !_WIN32
 
 }  // namespace

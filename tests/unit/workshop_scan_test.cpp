@@ -320,14 +320,16 @@ private:
     int levels_;
 };
 
-// Far deeper than any path the file system can open: the levels it can open
-// give their maps, the rest is skipped, and the scan comes back.
+// Far deeper than any path the file system can open in one go. On Windows
+// the levels it can open give their maps and the rest is skipped; elsewhere
+// the walk goes folder by folder and finds the deepest map too. (That its
+// cost grows only linearly with the depth shows in the benchmark, not here.)
 TEST(WorkshopScan, VeryDeepTree)
 {
 #ifdef _WIN32
     constexpr int kLevels = 90, kMiddle = 50;  // the working directory stops at MAX_PATH
 #else
-    constexpr int kLevels = 2100, kMiddle = 500;  // past PATH_MAX (4096) with any scratch path
+    constexpr int kLevels = 3000, kMiddle = 500;  // past PATH_MAX (4096) with any scratch path
 #endif
     ScratchDir dir;
     fs::path mods = dir.path() / "mods";
@@ -340,6 +342,10 @@ TEST(WorkshopScan, VeryDeepTree)
     const DeepChain chain(mods, kLevels, [&](int level) {
         if (level == kMiddle || level == kLevels)
             writeFile("Arena.upk", "upk");
+        // A side folder, met before or after the chain below it as the
+        // listing has it: after, the walk must find its way back up to it.
+        if (level == kMiddle)
+            writeFile("e/Side.upk", "upk");
     });
 
     writeFile(mods / "Top.upk", "upk");
@@ -357,6 +363,14 @@ TEST(WorkshopScan, VeryDeepTree)
     };
     EXPECT_TRUE(has((mods / "Top.upk").string()));
     EXPECT_TRUE(has(middle + separator + "Arena.upk"));
+    EXPECT_TRUE(has(middle + separator + "e" + separator + "Side.upk"));
+#ifndef _WIN32
+    std::string deepest = middle;
+    for (int level = kMiddle + 1; level <= kLevels; ++level)
+        deepest += std::string(1, separator) + "d";
+    EXPECT_TRUE(has(deepest + separator + "Arena.upk"));
+    EXPECT_EQ(workshopMaps.size(), 4u);
+#endif
     EXPECT_FALSE(has("stale"));
     EXPECT_TRUE(log.lines.empty());
     workshopMaps.clear();
