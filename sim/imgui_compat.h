@@ -56,4 +56,11 @@ inline ImGuiID comboPopupId(ImGuiID comboId)
 #endif
 }
 
+// Whether a list opened with the mouse gives the keyboard focus to its
+// default-focus row (SetItemDefaultFocus). 1.86 does. The 1.7x line applies
+// a window's default focus only while the keyboard or gamepad is navigating:
+// opened by a click, the list still scrolls to that row, but no row holds the
+// focus until a key moves into the list.
+inline constexpr bool kMouseOpenedListFocusesDefaultRow = IMGUI_VERSION_NUM >= 18600;
+
 }  // namespace imgui_compat

@@ -7,6 +7,7 @@
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"
 #include "maps/training_file.h"
+#include "sim/imgui_compat.h"
 #include "sim/ui_driver.h"
 #include "ui/settings_page.h"
 
@@ -374,8 +375,25 @@ TEST(SettingsPage, IndexOutsideItsListStaysUntilARowIsClicked)
     EXPECT_EQ(p.driver.shownIn("Maps"), freeplayMaps[73].label);
 }
 
+// The current row of a list opened by a click: in view, and holding the
+// keyboard focus where the release gives a default focus to a list the mouse
+// opened (sim/imgui_compat.h); nothing else holds it.
+namespace {
+void expectOpenOn(Page& p, const std::string& row)
+{
+    const std::optional<std::string> shown = p.driver.shownRows();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_NE(("\n" + *shown + "\n").find("\n" + row + "\n"), std::string::npos) << *shown;
+    if (imgui_compat::kMouseOpenedListFocusesDefaultRow)
+        EXPECT_EQ(p.driver.focusedRow(), row);
+    else
+        EXPECT_EQ(p.driver.focusedRow(), std::nullopt);
+}
+}  // namespace
+
 // Only the rows in view are drawn: the list still opens on its current row,
-// focused and in view, and `ui pick` reaches any row by scrolling to it.
+// in view (and focused, as the release allows), and `ui pick` reaches any
+// row by scrolling to it.
 TEST(SettingsPage, ALongListOpensOnItsCurrentRowAndReachesAnyRow)
 {
     Page p;
@@ -387,12 +405,12 @@ TEST(SettingsPage, ALongListOpensOnItsCurrentRowAndReachesAnyRow)
     p.load();
     p.ui("open \"Training Packs\"");
     p.ui("frame 2");
-    EXPECT_EQ(p.driver.focusedRow(), "Pack 61234");
+    expectOpenOn(p, "Pack 61234");
     p.ui("pick \"Training Packs\" #99998");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 99998);
     p.ui("open \"Training Packs\"");
     p.ui("frame 2");
-    EXPECT_EQ(p.driver.focusedRow(), "Pack 99998");
+    expectOpenOn(p, "Pack 99998");
     // by what it shows, looked for from the top
     p.ui("pick \"Training Packs\" \"Pack 1500\"");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 1500);
