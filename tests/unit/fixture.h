@@ -18,10 +18,17 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace testing_support {
 
 // A fresh, empty working directory for the duration of a test; the plugin's
-// files are relative to it.
+// files are relative to it. Named by the process too: two builds' suites run
+// at once on one machine must not empty each other's folders.
 class ScratchDir {
 public:
     ScratchDir()
@@ -31,7 +38,12 @@ public:
         for (char& c : name)
             if (c == '/')
                 c = '_';
-        path_ = std::filesystem::temp_directory_path() / "kestrune-tests" / name;
+#ifdef _WIN32
+        const int process = _getpid();
+#else
+        const int process = static_cast<int>(::getpid());
+#endif
+        path_ = std::filesystem::temp_directory_path() / "kestrune-tests" / (name + "." + std::to_string(process));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
         previous_ = std::filesystem::current_path();
