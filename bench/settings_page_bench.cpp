@@ -6,13 +6,17 @@
 //     every frame while a list is open, which finds its bytes on disk),
 //     against the page with the list closed;
 //   - the page with a 100,000-row "Training Packs" list open, against the
-//     74-row "Maps" list open: only the rows in view are drawn.
+//     74-row "Maps" list open: only the rows in view are drawn;
+//   - for scale, the one stat of the settings file that each frame with a
+//     list open makes (the save's check), against the page closed.
 // The settings file goes to a folder under the current directory, so the
 // open-list figure is that of the disk the program is started on. Each
 // benchmark runs several times, interleaved in random order; the ratios
 // printed after the table are of the medians of the wall-clock times.
 #include "host/sim.h"
 #include "maps/map_choice.h"
+#include "maps/settings_file.h"
+#include "maps/settings_save_check.h"
 #include "plugin/Kestrune.h"
 #include "plugin/exports.h"
 
@@ -140,6 +144,17 @@ void FrameTrainingOpen100k(benchmark::State& state)
 }
 BENCHMARK(FrameTrainingOpen100k)->UseRealTime();
 
+// The save check's one system call, alone: on a virtual machine it is a
+// large part of a frame with a list open.
+void StatOfSettingsFile(benchmark::State& state)
+{
+    g_bench->kestrune->saveSettings();
+    const std::filesystem::path file = kSettingsFileName;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stampOf(file));
+}
+BENCHMARK(StatOfSettingsFile)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -168,6 +183,7 @@ int main(int argc, char** argv)
         reporter.printRatio("page drawn, pickers closed / empty window", "FramePageClosed/real_time", "FrameEmptyWindow/real_time");
         reporter.printRatio("\"Maps\" list open, with its save / page closed", "FramePageMapsOpen/real_time", "FramePageClosed/real_time");
         reporter.printRatio("100,000-row list open / \"Maps\" list open", "FrameTrainingOpen100k/real_time", "FramePageMapsOpen/real_time");
+        reporter.printRatio("one stat of the settings file / page closed", "StatOfSettingsFile/real_time", "FramePageClosed/real_time");
         g_bench = nullptr;
     }
     benchmark::Shutdown();
