@@ -37,6 +37,6 @@ fuzz() {
   grep -E '^stat::number_of_executed_units' "$out/$name.log" | sed "s/^/fuzz: $name /"
 }
 
-fuzz settings maps/settings_file.cpp maps/safe_write.cpp
+fuzz settings maps/settings_file.cpp maps/settings_save_check.cpp maps/safe_write.cpp
 fuzz training maps/training_file.cpp maps/safe_write.cpp
 echo "fuzz: ok"

@@ -17,7 +17,6 @@
 #include "plugin/Kestrune.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstring>
@@ -236,96 +235,29 @@ void removeTrainingMap(Kestrune& plugin)
 // Status line
 //-----------------------------------------------------------------------------
 
-// "N workshop maps in <folder>", made again only when the count or the folder
-// changed, and kept with its lines already broken where Dear ImGui's word wrap
-// would break them at the width and font it was drawn with: wrapping costs a
-// frame two passes over the text (one to size it, one to draw it), and the
-// text changes only with a scan.
+// "N workshop maps in <folder>", made again only when a scan changed the
+// count or the folder: the text is the same from frame to frame, and making
+// it every frame would cost allocations for nothing.
 struct StatusLine {
+    bool made = false;
     std::size_t count = 0;
     std::string folder;
-    bool made = false;
     std::string text;
-    // The wrapped layout, for these inputs.
-    const ImFont* font = nullptr;
-    float fontSize = 0.0f;
-    float wrapWidth = 0.0f;
-    bool broken = false;       // `lines` holds the layout
-    std::string lines;         // `text` with a '\n' at each wrap, blanks dropped there as wrapping drops them
 };
 StatusLine statusLine;
-
-// `text` with a line break wherever ImFont's word wrap at `wrapWidth` starts a
-// new line, walking the text the way ImFont::CalcTextSizeA and RenderText do.
-// False where plain lines would not lay out the same: breaks or malformed
-// UTF-8 in the text, a text long enough for Dear ImGui's coarse path.
-bool breakLines(const ImFont& font, float size, float wrapWidth, const std::string& text, std::string& lines)
-{
-    lines.clear();
-    if (wrapWidth <= 0.0f || text.find_first_of("\r\n") != std::string::npos)
-        return false;
-    const float scale = size / font.FontSize;
-    const char* s = text.data();
-    const char* const end = s + text.size();
-    while (s < end) {
-        const char* eol = font.CalcWordWrapPositionA(scale, s, end, wrapWidth);
-        if (eol == s)
-            ++eol;  // as the font does: one character at least
-        const char* const start = s;
-        while (s < end && s < eol) {
-            unsigned int c = static_cast<unsigned char>(*s);
-            if (c < 0x80) {
-                ++s;
-                continue;
-            }
-            s += ImTextCharFromUtf8(&c, s, end);
-            if (c == 0)
-                return false;
-        }
-        if (!lines.empty())
-            lines += '\n';
-        lines.append(start, s);
-        while (s < end && (*s == ' ' || *s == '\t'))
-            ++s;
-    }
-    return lines.size() <= 2000;
-}
 
 void drawStatusLine(const Kestrune& plugin)
 {
     StatusLine& line = statusLine;
     const std::size_t count = workshopMaps.size();
     if (!line.made || line.count != count || line.folder != plugin.workshopFolder) {
-        // The count first, where it is seen at a glance.
+        line.made = true;
         line.count = count;
         line.folder = plugin.workshopFolder;
+        // The count first, where it is seen at a glance.
         line.text = std::to_string(count) + (count == 1 ? " workshop map in " : " workshop maps in ") + line.folder;
-        line.made = true;
-        line.font = nullptr;
     }
-
     // Wrapped: a folder is often wider than the window, and all of it matters.
-    // The width is the one Dear ImGui's wrapped text would take here.
-    const float wrapWidth = ImGui::CalcWrapWidthForPos(ImGui::GetCursorScreenPos(), 0.0f);
-    const ImFont* font = ImGui::GetFont();
-    const float fontSize = ImGui::GetFontSize();
-    if (line.font != font || line.fontSize != fontSize || line.wrapWidth != wrapWidth) {
-        line.font = font;
-        line.fontSize = fontSize;
-        line.wrapWidth = wrapWidth;
-        line.broken = breakLines(*font, fontSize, wrapWidth, line.text, line.lines);
-        // Trusted only when it measures as the wrapped text does.
-        if (line.broken) {
-            const ImVec2 wrapped = ImGui::CalcTextSize(line.text.data(), line.text.data() + line.text.size(), false, wrapWidth);
-            const ImVec2 plain = ImGui::CalcTextSize(line.lines.data(), line.lines.data() + line.lines.size());
-            line.broken = wrapped.x == plain.x && wrapped.y == plain.y;
-        }
-    }
-    // Logging records wrapped text otherwise than broken lines.
-    if (line.broken && !GImGui->LogEnabled) {
-        ImGui::TextUnformatted(line.lines.data(), line.lines.data() + line.lines.size());
-        return;
-    }
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(line.text.data(), line.text.data() + line.text.size());
     ImGui::PopTextWrapPos();
