@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -55,6 +56,25 @@ constexpr auto kStaleAfter = std::chrono::seconds(60);
 constexpr std::string_view kTemporaryMark = ".~kr";
 constexpr std::string_view kTemporaryEnd = ".tmp";
 constexpr std::size_t kRandomDigits = 16;
+
+// Removes the file's own leftover temporaries that are old enough; true when
+// none is left to look at again.
+bool removeStaleTemporaries(const fs::path& target) noexcept;
+
+// Leftover temporaries come from saves that died with their process, so one
+// sweep per file in this process finds them all, and a save that changes the
+// file often does not list its folder every time. Only a leftover too young
+// to tell from a save running elsewhere makes a later save look again.
+void sweepStaleTemporaries(const fs::path& target) noexcept
+try {
+    static std::set<fs::path> swept;
+    if (swept.count(target) != 0)
+        return;
+    if (removeStaleTemporaries(target))
+        swept.insert(target);
+} catch (...) {
+    // Only the memory of the sweep can fail; the next save sweeps again.
+}
 
 //-----------------------------------------------------------------------------
 // Names
@@ -261,7 +281,7 @@ bool rewriteInPlace(Descriptor& old, std::string_view text)
     return old.close();
 }
 
-void removeStaleTemporaries(const fs::path& target) noexcept;
+bool removeStaleTemporaries(const fs::path& target) noexcept;
 
 }  // namespace
 
@@ -343,7 +363,7 @@ bool replaceFileText(const fs::path& file, std::string_view text)
         const bool written = writeAll(out.fd, text.data(), text.size());
         if (out.close() && written && ::rename(temporary.c_str(), target.c_str()) == 0) {
             temporary.clear();
-            removeStaleTemporaries(target);
+            sweepStaleTemporaries(target);
             return true;
         }
     } catch (...) {
@@ -360,17 +380,18 @@ bool replaceFileText(const fs::path& file, std::string_view text)
 
 namespace {
 
-void removeStaleTemporaries(const fs::path& target) noexcept
+bool removeStaleTemporaries(const fs::path& target) noexcept
 try {
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     const std::string fileName = target.filename().string();
     const Descriptor dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     if (dirFd.fd < 0)
-        return;
+        return false;
     DIR* const dir = ::fdopendir(::dup(dirFd.fd));
     if (dir == nullptr)
-        return;
+        return false;
     const auto now = std::chrono::system_clock::now();
+    bool done = true;
     while (const dirent* entry = ::readdir(dir)) {
         if (!isOwnTemporaryName(entry->d_name, fileName))
             continue;
@@ -379,13 +400,17 @@ try {
         if (::fstatat(dirFd.fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
         const auto modified = std::chrono::system_clock::from_time_t(st.st_mtime);
-        if (now - modified < kStaleAfter)
+        if (now - modified < kStaleAfter) {
+            done = false;
             continue;
+        }
         ::unlinkat(dirFd.fd, entry->d_name, 0);
     }
     ::closedir(dir);
+    return done;
 } catch (...) {
     // The save itself is done; the leftovers wait for the next one.
+    return false;
 }
 
 }  // namespace
@@ -531,7 +556,7 @@ bool rewriteInPlace(Handle& old, const std::string& bytes)
     return old.close();
 }
 
-void removeStaleTemporaries(const fs::path& target) noexcept;
+bool removeStaleTemporaries(const fs::path& target) noexcept;
 
 }  // namespace
 
@@ -603,7 +628,7 @@ bool replaceFileText(const fs::path& file, std::string_view text)
             // MinGW libstdc++ maps std::filesystem::rename onto a replacing move.
             if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
                 temporary.clear();
-                removeStaleTemporaries(target);
+                sweepStaleTemporaries(target);
                 return true;
             }
         }
@@ -620,19 +645,20 @@ bool replaceFileText(const fs::path& file, std::string_view text)
 
 namespace {
 
-void removeStaleTemporaries(const fs::path& target) noexcept
+bool removeStaleTemporaries(const fs::path& target) noexcept
 try {
     const std::wstring fileName = target.filename().wstring();
     const fs::path pattern = target.parent_path() / (fileName + L".*.tmp");
     WIN32_FIND_DATAW found;
     const HANDLE find = FindFirstFileW(pattern.c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
-        return;
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
     FILETIME nowTime;
     GetSystemTimeAsFileTime(&nowTime);
     const auto ticks = [](const FILETIME& t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
     const std::uint64_t staleTicks = std::chrono::duration_cast<std::chrono::seconds>(kStaleAfter).count() * 10000000ull;
     const std::string narrowName = target.filename().string();
+    bool done = true;
     do {
         // Names are compared in their narrow form: the plugin's own files
         // have ASCII names.
@@ -646,13 +672,17 @@ try {
             continue;
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
             continue;
-        if (ticks(found.ftLastWriteTime) + staleTicks > ticks(nowTime))
+        if (ticks(found.ftLastWriteTime) + staleTicks > ticks(nowTime)) {
+            done = false;
             continue;
+        }
         DeleteFileW((target.parent_path() / found.cFileName).c_str());
     } while (FindNextFileW(find, &found));
     FindClose(find);
+    return done;
 } catch (...) {
     // A name the narrow form cannot hold; the save itself is done.
+    return false;
 }
 
 }  // namespace

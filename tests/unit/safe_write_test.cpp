@@ -398,6 +398,24 @@ TEST(SafeWrite, TargetsThatFightBack)
     }
 }
 
+// A leftover too young to be told from a save still running elsewhere is
+// kept; a later save in the same process looks again once it has aged, even
+// though the folder is not listed on every save.
+TEST(SafeWrite, YoungLeftoverGoesWithALaterSave)
+{
+    ScratchDir dir;
+    const std::string cfg = kSettingsFileName;
+    const std::string young = cfg + ".~kr00000000000000ff.tmp";
+    const StoredSettings values{true, false, true, false, 5, 2, 0};
+    leftover(young, std::chrono::seconds(0));
+    ASSERT_TRUE(writeSettingsFile(cfg, values));
+    EXPECT_TRUE(fs::exists(young));
+
+    leftover(young, std::chrono::hours(1));
+    ASSERT_TRUE(writeSettingsFile(cfg, values));
+    EXPECT_FALSE(fs::exists(young));
+}
+
 // The temporary's name is not one another user could have planted: random,
 // and made fresh for every attempt.
 TEST(SafeWrite, TemporaryNamesAreOwnAndUnguessable)
