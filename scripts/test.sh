@@ -36,7 +36,7 @@ host_imgui=${KESTRUNE_HOST_IMGUI_DIR:-$root/../shared/deps/imgui-1.75}
 if [ -f "$host_imgui/imgui.cpp" ]; then
   step "built as the host: Dear ImGui from $host_imgui, host colour table (build-host/)"
   started=$SECONDS
-  cmake -S . -B build-host -G Ninja -DKESTRUNE_BENCH=OFF \
+  cmake -S . -B build-host $(generator build-host) -DKESTRUNE_BENCH=OFF \
     -DKESTRUNE_IMGUI_DIR="$(cd "$host_imgui" && pwd)" -DKESTRUNE_IMGUI_HOST_COLOURS=ON >/dev/null
   cmake --build build-host -j "$jobs"
   ctest --test-dir build-host --output-on-failure -j "$jobs"
