@@ -27,8 +27,9 @@
 namespace testing_support {
 
 // A fresh, empty working directory for the duration of a test; the plugin's
-// files are relative to it. Named by the process too: two builds' suites run
-// at once on one machine must not empty each other's folders.
+// files are relative to it. Named by the process and a count too: two
+// builds' suites run at once on one machine must not empty each other's
+// folders, and each row of a table starts where a fresh run would.
 class ScratchDir {
 public:
     ScratchDir()
@@ -43,7 +44,9 @@ public:
 #else
         const int process = static_cast<int>(::getpid());
 #endif
-        path_ = std::filesystem::temp_directory_path() / "kestrune-tests" / (name + "." + std::to_string(process));
+        static int made = 0;  // rows of one test get a folder each, as a new run would
+        path_ = std::filesystem::temp_directory_path() / "kestrune-tests" /
+                (name + "." + std::to_string(process) + "." + std::to_string(++made));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
         previous_ = std::filesystem::current_path();
