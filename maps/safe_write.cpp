@@ -126,6 +126,22 @@ fs::path temporarySibling(const fs::path& file)
     return file.parent_path() / temporaryName(file.filename().string());
 }
 
+std::string textModeBytes(std::string_view text)
+{
+#if defined(_WIN32)
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+#else
+    return std::string(text);
+#endif
+}
+
 bool isOwnTemporaryName(std::string_view name, std::string_view fileName)
 {
     if (name.size() <= fileName.size() || name.substr(0, fileName.size()) != fileName)
@@ -509,18 +525,6 @@ bool readFileBytes(const fs::path& file, std::string& bytes)
 
 namespace {
 
-std::string withCrLf(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 // The path of the file a link at `file` leads to, without the "\\?\" that
 // GetFinalPathNameByHandleW puts in front.
 bool finalPath(HANDLE handle, fs::path& target)
@@ -564,7 +568,7 @@ bool replaceFileText(const fs::path& file, std::string_view text)
 {
     fs::path temporary;
     try {
-        const std::string bytes = withCrLf(text);
+        const std::string bytes = textModeBytes(text);
         if (bytes.size() > kLargestPluginFile)
             return false;
 

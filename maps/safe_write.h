@@ -43,6 +43,10 @@ std::filesystem::path temporarySibling(const std::filesystem::path& file);
 // `fileName` in the same folder. Nothing else in a folder is ever removed.
 bool isOwnTemporaryName(std::string_view name, std::string_view fileName);
 
+// The bytes a text-mode write of `text` stores: a carriage return before
+// every line feed on Windows, the text as it is elsewhere.
+std::string textModeBytes(std::string_view text);
+
 // Reads a whole file's bytes as they are, with no line-end translation: a
 // Windows text-mode read would end the file at the first Ctrl-Z byte, and
 // whatever followed would be lost at the next save. Callers fold CRLF

@@ -6,6 +6,8 @@
 //   - Save
 #include "maps/settings_save_check.h"
 
+#include "maps/safe_write.h"
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -92,18 +94,6 @@ std::int64_t clockNow()
     return fromFileTime(now);
 }
 
-// The bytes a text-mode write puts on disk.
-std::string onDisk(const StoredSettings& values)
-{
-    std::string text;
-    for (const char c : formatSettings(values)) {
-        if (c == '\n')
-            text += '\r';
-        text += c;
-    }
-    return text;
-}
-
 bool holdsExactly(const std::filesystem::path& file, const FileStamp& stamp, std::string_view bytes)
 {
     const HANDLE handle = openForLook(file, GENERIC_READ);
@@ -146,8 +136,6 @@ std::int64_t clockNow()
     clock_gettime(CLOCK_REALTIME, &now);
     return nanoseconds(now);
 }
-
-std::string onDisk(const StoredSettings& values) { return formatSettings(values); }
 
 bool holdsExactly(const std::filesystem::path& file, const FileStamp& stamp, std::string_view bytes)
 {
@@ -210,7 +198,7 @@ bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettin
     case SaveAction::Verify:
         // Once the clock has moved past the stamp's grain, an edit would show
         // in the stamp; until then, only the bytes tell.
-        if (holdsExactly(file, current, onDisk(values))) {
+        if (holdsExactly(file, current, textModeBytes(formatSettings(values)))) {
             lastWritten.verified = stampSettled(current, now);
             return true;
         }
