@@ -13,7 +13,7 @@
 // open-list figure is that of the disk the program is started on. Each
 // benchmark runs several times, interleaved in random order; the ratios
 // printed after the table are of the medians of the wall-clock times.
-#include "host/sim.h"
+#include "host/game.h"
 #include "maps/map_choice.h"
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"

@@ -1,7 +1,7 @@
 // The handles of host/wrappers.h and the plugin base classes, implemented over
 // the simulated host.
 #include "host/plugin.h"
-#include "host/sim.h"
+#include "host/game.h"
 #include "host/wrappers.h"
 
 #include <cmath>

@@ -11,7 +11,7 @@ IMGUI_VERSION=1.86+ds-1
 IMGUI_DIR="$root/.deps/imgui"
 
 packages=(
-  build-essential cmake ninja-build pkg-config dpkg-dev
+  build-essential cmake ninja-build pkg-config dpkg-dev ccache
   clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev libfmt-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libstb-dev xvfb xauth

@@ -10,9 +10,9 @@
 //   - The built-in styles
 //   - The button as each module draws it
 #include "host/platform.h"
-#include "host/sim.h"
-#include "sim/imgui_compat.h"
-#include "sim/ui_driver.h"
+#include "host/game.h"
+#include "host_program/imgui_compat.h"
+#include "host_program/ui_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // plugin object wired to it, and a scratch working directory.
 #pragma once
 
-#include "host/sim.h"
+#include "host/game.h"
 #include "maps/map_choice.h"
 #include "plugin/Kestrune.h"
 #include "plugin/exports.h"

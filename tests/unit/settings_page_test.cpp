@@ -7,8 +7,8 @@
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"
 #include "maps/training_file.h"
-#include "sim/imgui_compat.h"
-#include "sim/ui_driver.h"
+#include "host_program/imgui_compat.h"
+#include "host_program/ui_driver.h"
 #include "ui/settings_page.h"
 
 #include <cstring>
@@ -377,7 +377,7 @@ TEST(SettingsPage, IndexOutsideItsListStaysUntilARowIsClicked)
 
 // The current row of a list opened by a click: in view, and holding the
 // keyboard focus where the release gives a default focus to a list the mouse
-// opened (sim/imgui_compat.h); nothing else holds it.
+// opened (host_program/imgui_compat.h); nothing else holds it.
 namespace {
 void expectOpenOn(Page& p, const std::string& row)
 {

@@ -14,9 +14,9 @@
 //   - Console lines
 //   - main
 #include "host/platform.h"
-#include "host/sim.h"
-#include "sim/gui.h"
-#include "sim/ui_driver.h"
+#include "host/game.h"
+#include "host_program/gui.h"
+#include "host_program/ui_driver.h"
 
 #include <imgui.h>
 

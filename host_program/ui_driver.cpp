@@ -23,8 +23,8 @@
 // An open list draws only the rows in view, so a row is looked for view by
 // view, the list scrolled as a user would scroll it; a row wanted by its
 // position is found by the id the page gives it.
-#include "sim/ui_driver.h"
-#include "sim/imgui_compat.h"
+#include "host_program/ui_driver.h"
+#include "host_program/imgui_compat.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

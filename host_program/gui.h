@@ -3,7 +3,7 @@
 // found; elsewhere the host runs headless only.
 #pragma once
 
-#include "sim/ui_driver.h"
+#include "host_program/ui_driver.h"
 
 #include <deque>
 #include <functional>

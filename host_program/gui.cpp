@@ -5,7 +5,7 @@
 //   - Screenshot
 //   - Display
 //   - Window and frames
-#include "sim/gui.h"
+#include "host_program/gui.h"
 
 #if KESTRUNE_HAS_GUI
 

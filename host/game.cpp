@@ -5,7 +5,7 @@
 //   - Console: variables, command text, the game's console commands
 //   - Hooks and the simulated game
 //   - Plugin lifecycle
-#include "host/sim.h"
+#include "host/game.h"
 
 #include "host/platform.h"
 
