@@ -110,11 +110,14 @@ bool isOwnTemporaryName(std::string_view name, std::string_view fileName)
 // to tell from a save running elsewhere makes a later save look again.
 void sweepStaleTemporaries(const fs::path& target) noexcept
 try {
+    // Remembered by the full path: the same relative name in another working
+    // directory is another file, with leftovers of its own.
     static std::set<fs::path> swept;
-    if (swept.count(target) != 0)
+    const fs::path file = fs::absolute(target);
+    if (swept.count(file) != 0)
         return;
     if (removeStaleTemporaries(target))
-        swept.insert(target);
+        swept.insert(file);
 } catch (...) {
     // Only the memory of the sweep can fail; the next save sweeps again.
 }
