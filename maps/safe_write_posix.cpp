@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 
 // No text mode here: a file holds the text's own bytes.
 std::string textModeBytes(std::string_view text) { return std::string(text); }
+std::size_t textModeLength(std::string_view bytes) { return bytes.size(); }
 
 bool systemRandomBits(std::uint64_t& bits)
 {

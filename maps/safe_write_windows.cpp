@@ -36,6 +36,8 @@ std::string textModeBytes(std::string_view text)
     return out;
 }
 
+std::size_t textModeLength(std::string_view bytes) { return std::min(bytes.find('\x1a'), bytes.size()); }
+
 bool systemRandomBits(std::uint64_t& bits) { return RtlGenRandom(&bits, sizeof bits) != 0; }
 
 //-----------------------------------------------------------------------------

@@ -40,6 +40,6 @@ fuzz() {
 # The readers and writers as the Linux build has them: the common part of the
 # safe write and its POSIX half.
 safe_write=(maps/safe_write.cpp maps/safe_write_posix.cpp)
-fuzz settings maps/settings_file.cpp maps/settings_save_check.cpp "${safe_write[@]}"
+fuzz settings maps/settings_file.cpp "${safe_write[@]}"
 fuzz training maps/training_file.cpp "${safe_write[@]}"
 echo "fuzz: ok"
