@@ -2,81 +2,18 @@
 // the walk itself (maps/workshop_scan.cpp).
 //
 // Index:
-//   - Platform: the running executable, the variable's text as a path
 //   - The choice
 //   - Rescans
+//
+// Each platform's half (the running executable, the variable's text as a
+// path) is in maps/mods_folder_posix.cpp and maps/mods_folder_windows.cpp.
 #include "maps/mods_folder.h"
 
 #include "maps/workshop_scan.h"
 
 #include <system_error>
-#include <vector>
-
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
 
 namespace fs = std::filesystem;
-
-//-----------------------------------------------------------------------------
-// Platform: the running executable, the variable's text as a path
-//-----------------------------------------------------------------------------
-
-#ifdef _WIN32
-
-fs::path runningExecutable()
-{
-    // The call cuts a path that does not fit and says so only by filling the
-    // buffer: grow until it fits. Long paths can reach 32767 characters.
-    std::vector<wchar_t> buffer(MAX_PATH);
-    while (buffer.size() <= 32768) {
-        const DWORD size = static_cast<DWORD>(buffer.size());
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
-        if (length == 0)
-            return {};
-        if (length < size)
-            return fs::path(std::wstring(buffer.data(), length));
-        buffer.resize(buffer.size() * 2);
-    }
-    return {};
-}
-
-fs::path settingPath(std::string_view setting)
-{
-    if (setting.empty())
-        return {};
-    const UINT codePage = AreFileApisANSI() ? GetACP() : GetOEMCP();
-    const int narrowLength = static_cast<int>(setting.size());
-    const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, setting.data(),
-                                           narrowLength, nullptr, 0);
-    if (length <= 0)
-        return fs::path(std::string(setting));  // not text in that code page: as the library reads it
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, setting.data(), narrowLength, wide.data(),
-                        length);
-    return fs::path(wide);
-}
-
-#else  // POSIX
-
-fs::path runningExecutable()
-{
-    std::error_code ec;
-    fs::path path = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return {};
-    return path;
-}
-
-fs::path settingPath(std::string_view setting) { return fs::path(std::string(setting)); }
-
-#endif
 
 //-----------------------------------------------------------------------------
 // The choice

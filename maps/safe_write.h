@@ -46,6 +46,10 @@ bool isOwnTemporaryName(std::string_view name, std::string_view fileName);
 // The bytes a text-mode write of `text` stores: a carriage return before
 // every line feed on Windows, the text as it is elsewhere.
 std::string textModeBytes(std::string_view text);
+// How much of a file's `bytes` a text-mode read gives: on Windows the text
+// ends at the first Ctrl-Z byte, elsewhere it is all of them. (Line ends are
+// left as they are.)
+std::size_t textModeLength(std::string_view bytes);
 
 // Reads a whole file's bytes as they are, with no line-end translation: a
 // Windows text-mode read would end the file at the first Ctrl-Z byte, and

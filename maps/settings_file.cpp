@@ -3,14 +3,13 @@
 // Index:
 //   - Text
 //   - File
-//   - Plugin object
+//   - Plugin object: the load (the save goes through the save check,
+//     maps/settings_save_check.cpp)
 #include "maps/settings_file.h"
 
 #include "maps/safe_write.h"
-#include "maps/settings_save_check.h"
 #include "plugin/Kestrune.h"
 
-#include <algorithm>
 #include <istream>
 #include <locale>
 #include <streambuf>
@@ -95,10 +94,9 @@ bool readSettingsFile(const std::filesystem::path& file, StoredSettings& values)
         std::string text;
         if (!readFileBytes(file, text))
             return false;
-#if defined(_WIN32)
-        // The file has always been read in text mode there, where Ctrl-Z ends it.
-        text.resize(std::min(text.find('\x1a'), text.size()));
-#endif
+        // The file has always been read in text mode, which on Windows ends
+        // it at a Ctrl-Z.
+        text.resize(textModeLength(text));
         StoredSettings read = values;
         parseSettings(text, read);
         values = read;
@@ -134,19 +132,4 @@ void Kestrune::loadSettings()
     freeplayIndex = values.freeplayIndex;
     trainingIndex = values.trainingIndex;
     workshopIndex = values.workshopIndex;
-}
-
-void Kestrune::saveSettings()
-{
-    StoredSettings values;
-    values.requeue = requeue;
-    values.loadFreeplay = loadFreeplay;
-    values.loadTraining = loadTraining;
-    values.loadWorkshop = loadWorkshop;
-    values.freeplayIndex = freeplayIndex;
-    values.trainingIndex = trainingIndex;
-    values.workshopIndex = workshopIndex;
-    // Called every frame while a list is open: bytes already on disk are not
-    // written again.
-    saveSettingsIfChanged(kSettingsFileName, values);
 }

@@ -1,26 +1,18 @@
-// Skips a settings save whose bytes the file already holds.
+// Skips a settings save whose bytes the file already holds: the check
+// decides, keeps what was written, and has the settings file write the rest.
 //
 // Index:
 //   - Decision
-//   - Platform seam: stat, clock, read back
 //   - Save
+//   - Plugin object
+//
+// Each platform's half (one stat of the file, the clock, the read back) is in
+// maps/settings_save_check_posix.cpp and maps/settings_save_check_windows.cpp.
 #include "maps/settings_save_check.h"
 
 #include "maps/safe_write.h"
-
-#include <cstring>
-#include <string>
-#include <string_view>
-
-#if defined(_WIN32)
-#  define WIN32_LEAN_AND_MEAN
-#  include <windows.h>
-#else
-#  include <fcntl.h>
-#  include <sys/stat.h>
-#  include <time.h>
-#  include <unistd.h>
-#endif
+#include "maps/settings_save_check_internal.h"
+#include "plugin/Kestrune.h"
 
 //-----------------------------------------------------------------------------
 // Decision
@@ -46,134 +38,6 @@ SaveAction decideSave(const WrittenSettings& last, const StoredSettings& values,
 bool stampSettled(const FileStamp& stamp, std::int64_t now)
 {
     return now - stamp.modified >= stampGrain(stamp.modified);
-}
-
-//-----------------------------------------------------------------------------
-// Platform seam: stat, clock, read back
-//-----------------------------------------------------------------------------
-
-namespace {
-
-#if defined(_WIN32)
-
-// FILETIME counts 100 ns steps from 1601; stamps count nanoseconds from 1970.
-std::int64_t fromFileTime(FILETIME time)
-{
-    const std::int64_t ticks =
-        static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-    return (ticks - 116444736000000000LL) * 100;
-}
-
-FileStamp stampOfHandle(HANDLE handle)
-{
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle, &info))
-        return {};
-    FileStamp stamp;
-    stamp.exists = true;
-    stamp.regular = (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-    stamp.device = info.dwVolumeSerialNumber;
-    stamp.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    stamp.modified = fromFileTime(info.ftLastWriteTime);
-    return stamp;
-}
-
-// No access asked for, every sharing mode allowed: looking never gets in the
-// way of a scanner or an editor that holds the file.
-HANDLE openForLook(const std::filesystem::path& file, DWORD access)
-{
-    return CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-std::int64_t clockNow()
-{
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return fromFileTime(now);
-}
-
-bool holdsExactly(const std::filesystem::path& file, const FileStamp& stamp, std::string_view bytes)
-{
-    const HANDLE handle = openForLook(file, GENERIC_READ);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    char buffer[128];
-    DWORD got = 0;
-    const bool same = stampOfHandle(handle) == stamp && bytes.size() < sizeof buffer &&
-                      ReadFile(handle, buffer, static_cast<DWORD>(bytes.size() + 1), &got, nullptr) &&
-                      std::string_view(buffer, got) == bytes;
-    CloseHandle(handle);
-    return same;
-}
-
-#else
-
-std::int64_t nanoseconds(const timespec& time)
-{
-    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-FileStamp stampOfStat(const struct stat& st)
-{
-    FileStamp stamp;
-    stamp.exists = true;
-    stamp.regular = S_ISREG(st.st_mode);
-    stamp.device = static_cast<std::uint64_t>(st.st_dev);
-    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
-    stamp.size = static_cast<std::uint64_t>(st.st_size);
-    stamp.modified = nanoseconds(st.st_mtim);
-    // No one can set it back: an edit that restores the modification time
-    // still moves it.
-    stamp.changed = nanoseconds(st.st_ctim);
-    return stamp;
-}
-
-std::int64_t clockNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return nanoseconds(now);
-}
-
-bool holdsExactly(const std::filesystem::path& file, const FileStamp& stamp, std::string_view bytes)
-{
-    // Non-blocking, and checked through the open descriptor: whatever now
-    // lies at the name, only the file we wrote is read.
-    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    char buffer[128];
-    bool same = fstat(fd, &st) == 0 && stampOfStat(st) == stamp && bytes.size() < sizeof buffer;
-    if (same) {
-        const ssize_t got = read(fd, buffer, bytes.size() + 1);
-        same = got >= 0 && std::string_view(buffer, static_cast<std::size_t>(got)) == bytes;
-    }
-    close(fd);
-    return same;
-}
-
-#endif
-
-}  // namespace
-
-FileStamp stampOf(const std::filesystem::path& file)
-{
-#if defined(_WIN32)
-    const HANDLE handle = openForLook(file, 0);
-    if (handle == INVALID_HANDLE_VALUE)
-        return {};
-    const FileStamp stamp = stampOfHandle(handle);
-    CloseHandle(handle);
-    return stamp;
-#else
-    struct stat st {};
-    if (stat(file.c_str(), &st) != 0)
-        return {};
-    return stampOfStat(st);
-#endif
 }
 
 //-----------------------------------------------------------------------------
@@ -220,4 +84,21 @@ bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettin
     return true;
 }
 
-void forgetWrittenSettings() { lastWritten = WrittenSettings{}; }
+//-----------------------------------------------------------------------------
+// Plugin object
+//-----------------------------------------------------------------------------
+
+void Kestrune::saveSettings()
+{
+    StoredSettings values;
+    values.requeue = requeue;
+    values.loadFreeplay = loadFreeplay;
+    values.loadTraining = loadTraining;
+    values.loadWorkshop = loadWorkshop;
+    values.freeplayIndex = freeplayIndex;
+    values.trainingIndex = trainingIndex;
+    values.workshopIndex = workshopIndex;
+    // Called every frame while a list is open: bytes already on disk are not
+    // written again.
+    saveSettingsIfChanged(kSettingsFileName, values);
+}

@@ -56,8 +56,6 @@ FileStamp stampOf(const std::filesystem::path& file);
 
 // Writes `values` to `file` with writeSettingsFile unless the file already
 // holds exactly those bytes, as written by the last call. True when the file
-// holds them afterwards.
+// holds them afterwards. The plugin's saveSettings saves through here; the
+// settings file itself knows nothing of the check.
 bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettings& values);
-
-// Forgets what was written: the next save writes. For tests.
-void forgetWrittenSettings();

@@ -44,7 +44,7 @@ public:
 
     //-- Settings file (maps/settings_file.cpp) --------------------------------
     void loadSettings();
-    void saveSettings();
+    void saveSettings();  // through the save check (maps/settings_save_check.cpp)
 
     //-- Settings page (ui/settings_page.cpp) -----------------------------------
     // Called by the host once per frame inside its settings window.

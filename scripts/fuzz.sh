@@ -37,6 +37,9 @@ fuzz() {
   grep -E '^stat::number_of_executed_units' "$out/$name.log" | sed "s/^/fuzz: $name /"
 }
 
-fuzz settings maps/settings_file.cpp maps/settings_save_check.cpp maps/safe_write.cpp
-fuzz training maps/training_file.cpp maps/safe_write.cpp
+# The readers and writers as the Linux build has them: the common part of the
+# safe write and its POSIX half.
+safe_write=(maps/safe_write.cpp maps/safe_write_posix.cpp)
+fuzz settings maps/settings_file.cpp "${safe_write[@]}"
+fuzz training maps/training_file.cpp "${safe_write[@]}"
 echo "fuzz: ok"

@@ -1,20 +1,14 @@
+// The host's seam to the platform on Windows (host/platform.h).
 #include "host/platform.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#if defined(_WIN32)
-#  define WIN32_LEAN_AND_MEAN
-#  include <windows.h>
-#  include <io.h>
-#else
-#  include <dlfcn.h>
-#  include <unistd.h>
-#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <io.h>
 
 namespace sim {
-
-#if defined(_WIN32)
 
 void* openLibrary(const std::string& path, std::string* error)
 {
@@ -43,38 +37,5 @@ std::string programDirectory()
 }
 
 bool stdinIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
-
-#else
-
-void* openLibrary(const std::string& path, std::string* error)
-{
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library && error) {
-        const char* why = dlerror();
-        *error = why ? why : "cannot load " + path;
-    }
-    return library;
-}
-
-void* findSymbol(void* library, const char* name)
-{
-    return dlsym(library, name);
-}
-
-void closeLibrary(void* library)
-{
-    if (library)
-        dlclose(library);
-}
-
-std::string programDirectory()
-{
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
-}
-
-bool stdinIsTerminal() { return isatty(0) != 0; }
-
-#endif
 
 }  // namespace sim

@@ -1,0 +1,41 @@
+// The host's seam to the platform on POSIX (host/platform.h).
+#include "host/platform.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace sim {
+
+void* openLibrary(const std::string& path, std::string* error)
+{
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library && error) {
+        const char* why = dlerror();
+        *error = why ? why : "cannot load " + path;
+    }
+    return library;
+}
+
+void* findSymbol(void* library, const char* name)
+{
+    return dlsym(library, name);
+}
+
+void closeLibrary(void* library)
+{
+    if (library)
+        dlclose(library);
+}
+
+std::string programDirectory()
+{
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+}
+
+bool stdinIsTerminal() { return isatty(0) != 0; }
+
+}  // namespace sim

@@ -1,0 +1,65 @@
+// What the common part of the safe write (maps/safe_write.cpp) and each
+// platform's half (maps/safe_write_posix.cpp, maps/safe_write_windows.cpp)
+// share. Only those three files include it.
+#pragma once
+
+#include "maps/safe_write.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+// A leftover temporary younger than this may belong to a save still running
+// in another process on the same file; it is left for a later save.
+inline constexpr auto kStaleAfter = std::chrono::seconds(60);
+
+//-- Each platform's half ------------------------------------------------------
+
+// Fills `bits` from the system's own generator; false where it is out of reach.
+bool systemRandomBits(std::uint64_t& bits);
+
+// Removes the file's own leftover temporaries that are old enough; true when
+// none is left to look at again.
+bool removeStaleTemporaries(const std::filesystem::path& target) noexcept;
+
+//-- The common part -----------------------------------------------------------
+
+// Called after every successful replacement: removes the file's stale
+// temporaries, listing its folder only as often as that is needed.
+void sweepStaleTemporaries(const std::filesystem::path& target) noexcept;
+
+// The read loop of readFileBytes, on a file already opened and found to be a
+// regular file of `size` bytes within the limit. `readSome(into, room)` reads
+// at most `room` bytes into `into` and gives how many it read: 0 at the end
+// of the file or on an error.
+template <typename ReadSome>
+bool readBounded(std::uintmax_t size, std::string& bytes, ReadSome readSome)
+{
+    try {
+        // The size is only a hint: the file may change under us. One extra
+        // byte lets the first read see the end without a second round.
+        constexpr std::size_t kStep = std::size_t{1} << 16;
+        std::size_t step = static_cast<std::size_t>(size) + 1;
+        std::size_t used = 0;
+        for (;;) {
+            bytes.resize(used + step);
+            const std::size_t got = readSome(bytes.data() + used, step);
+            if (got == 0)
+                break;
+            used += got;
+            if (used > kLargestPluginFile) {  // it grew past the limit while we read
+                bytes.clear();
+                return false;
+            }
+            step = std::min<std::size_t>(kStep, kLargestPluginFile + 1 - used);
+        }
+        bytes.resize(used);
+        return true;
+    } catch (...) {
+        // Out of memory: the file counts as not read.
+        std::string().swap(bytes);
+        return false;
+    }
+}

@@ -1,0 +1,288 @@
+// The POSIX half of the safe write: the bounded read through a descriptor,
+// and the replacement through an exclusive temporary beside the link's final
+// target. The contract is in maps/safe_write.h, the rules and the names in
+// maps/safe_write.cpp.
+//
+// Index:
+//   - Text mode, random bits
+//   - Reading
+//   - The target
+//   - Temporaries and writing
+//   - Stale temporaries
+#include "maps/safe_write.h"
+
+#include "maps/safe_write_internal.h"
+
+#include <chrono>
+#include <string>
+#include <system_error>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#if defined(__linux__)
+#  include <sys/random.h>
+#endif
+
+namespace fs = std::filesystem;
+
+//-----------------------------------------------------------------------------
+// Text mode, random bits
+//-----------------------------------------------------------------------------
+
+// No text mode here: a file holds the text's own bytes.
+std::string textModeBytes(std::string_view text) { return std::string(text); }
+std::size_t textModeLength(std::string_view bytes) { return bytes.size(); }
+
+bool systemRandomBits(std::uint64_t& bits)
+{
+#if defined(__linux__)
+    return getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits);
+#else
+    (void)bits;
+    return false;
+#endif
+}
+
+//-----------------------------------------------------------------------------
+// Reading
+//-----------------------------------------------------------------------------
+
+namespace {
+
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int f) : fd(f) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+    void reset()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    // The close of a written file is where a late write error shows.
+    bool close()
+    {
+        const int f = fd;
+        fd = -1;
+        return ::close(f) == 0;
+    }
+};
+
+bool withinLimit(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) <= kLargestPluginFile;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readFileBytes(const fs::path& file, std::string& bytes)
+{
+    bytes.clear();
+    // Non-blocking: a FIFO at this name would otherwise wait for a writer
+    // forever. The type is checked on what was opened, so nothing can be
+    // swapped in between the test and the read.
+    const Descriptor in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !withinLimit(st))
+        return false;
+    return readBounded(static_cast<std::uintmax_t>(st.st_size), bytes, [&](char* into, std::size_t room) {
+        for (;;) {
+            const ssize_t got = ::read(in.fd, into, room);
+            if (got < 0 && errno == EINTR)
+                continue;
+            return got > 0 ? static_cast<std::size_t>(got) : std::size_t{0};
+        }
+    });
+}
+
+//-----------------------------------------------------------------------------
+// The target
+//-----------------------------------------------------------------------------
+
+namespace {
+
+// The path a plain open of `file` would write to: symbolic links followed to
+// the end, as the kernel would. A link whose target is missing leads to that
+// target (the plain write would have created it). False for a loop.
+bool finalTarget(const fs::path& file, fs::path& target)
+{
+    fs::path at = file;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = at;
+            return true;
+        }
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec)
+            return false;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return false;
+}
+
+bool rewriteInPlace(Descriptor& old, std::string_view text)
+{
+#if defined(__linux__)
+    // Claim the room first: on a full disk the save then fails before the
+    // first byte of the old file is touched. Where the file system cannot
+    // reserve, the writes below still check themselves.
+    if (::fallocate(old.fd, 0, 0, static_cast<off_t>(text.size())) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS && errno != EINVAL)
+        return false;
+#endif
+    if (::lseek(old.fd, 0, SEEK_SET) != 0 || !writeAll(old.fd, text.data(), text.size()))
+        return false;
+    if (::ftruncate(old.fd, static_cast<off_t>(text.size())) != 0)
+        return false;
+    return old.close();
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// Temporaries and writing
+//-----------------------------------------------------------------------------
+
+bool replaceFileText(const fs::path& file, std::string_view text)
+{
+    // No flush to the device: the settings file may be rewritten every frame
+    // while a map list is open, and a sync per frame would stall the game.
+    // The rename alone is what keeps a killed process from leaving a torn file.
+    fs::path temporary;
+    try {
+        if (text.size() > kLargestPluginFile)
+            return false;  // the next load would refuse it, and the old list with it
+        fs::path target;
+        if (!finalTarget(file, target))
+            return false;
+
+        // The existing file, opened as the plain write would open it (and for
+        // reading too: a file the process cannot read was never loaded). The
+        // type is tested before the open, so that no device is opened at all,
+        // and again on what was opened.
+        Descriptor old;
+        struct stat oldStat {};
+        struct stat st {};
+        if (::stat(target.c_str(), &st) == 0) {
+            if (!withinLimit(st))
+                return false;
+            old.fd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+            if (old.fd < 0 || ::fstat(old.fd, &oldStat) != 0 || !withinLimit(oldStat))
+                return false;
+        } else if (errno != ENOENT) {
+            return false;
+        }
+        const bool exists = old.fd >= 0;
+
+        // Exclusive creation: a name someone planted (a link into another of
+        // the user's files) is never opened, only stepped around. A file that
+        // is replaced is made with the old file's bits, so that its text is
+        // never open to more users than the old file's was.
+        Descriptor out;
+        for (int attempt = 0; attempt < 16 && out.fd < 0; ++attempt) {
+            temporary = temporarySibling(target);
+            out.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            exists ? (oldStat.st_mode & 0777) : 0666);
+            if (out.fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (out.fd < 0) {
+            temporary.clear();
+            return exists && rewriteInPlace(old, text);
+        }
+
+        bool inPlace = false;
+        if (exists) {
+            struct stat made {};
+            if (::fstat(out.fd, &made) != 0)
+                made = oldStat;
+            // A rename would cut the file off from its other names, or hand
+            // it to this process's user: the plain write would have done neither.
+            inPlace = oldStat.st_nlink > 1 ||
+                      ((made.st_uid != oldStat.st_uid || made.st_gid != oldStat.st_gid) &&
+                       ::fchown(out.fd, oldStat.st_uid, oldStat.st_gid) != 0);
+            // The process's umask may have taken some of them away.
+            if (!inPlace && (made.st_mode & 07777) != (oldStat.st_mode & 07777) &&
+                ::fchmod(out.fd, oldStat.st_mode & 07777) != 0)
+                inPlace = true;
+        }
+        if (inPlace) {
+            out.reset();
+            ::unlink(temporary.c_str());
+            temporary.clear();
+            return rewriteInPlace(old, text);
+        }
+
+        old.reset();
+        const bool written = writeAll(out.fd, text.data(), text.size());
+        if (out.close() && written && ::rename(temporary.c_str(), target.c_str()) == 0) {
+            temporary.clear();
+            sweepStaleTemporaries(target);
+            return true;
+        }
+    } catch (...) {
+        // Only an allocation can throw here; treat it as any other failure.
+    }
+    if (!temporary.empty())
+        ::unlink(temporary.c_str());
+    return false;
+}
+
+//-----------------------------------------------------------------------------
+// Stale temporaries
+//-----------------------------------------------------------------------------
+
+bool removeStaleTemporaries(const fs::path& target) noexcept
+try {
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string fileName = target.filename().string();
+    const Descriptor dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    if (dirFd.fd < 0)
+        return false;
+    DIR* const dir = ::fdopendir(::dup(dirFd.fd));
+    if (dir == nullptr)
+        return false;
+    const auto now = std::chrono::system_clock::now();
+    bool done = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isOwnTemporaryName(entry->d_name, fileName))
+            continue;
+        // Only plain files: a link at such a name was not made here.
+        struct stat st {};
+        if (::fstatat(dirFd.fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const auto modified = std::chrono::system_clock::from_time_t(st.st_mtime);
+        if (now - modified < kStaleAfter) {
+            done = false;
+            continue;
+        }
+        ::unlinkat(dirFd.fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+    return done;
+} catch (...) {
+    // The save itself is done; the leftovers wait for the next one.
+    return false;
+}

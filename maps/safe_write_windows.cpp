@@ -1,0 +1,277 @@
+// The Windows half of the safe write: the bounded read through a handle, and
+// the replacement through an exclusive temporary beside the link's final
+// target, moved over it in one step. The contract is in maps/safe_write.h,
+// the rules and the names in maps/safe_write.cpp.
+//
+// Index:
+//   - Text mode, random bits
+//   - Reading
+//   - The target, temporaries, writing
+//   - Stale temporaries
+#include "maps/safe_write.h"
+
+#include "maps/safe_write_internal.h"
+
+#include <chrono>
+#include <string>
+
+#include <windows.h>
+#include <ntsecapi.h>  // RtlGenRandom
+
+namespace fs = std::filesystem;
+
+//-----------------------------------------------------------------------------
+// Text mode, random bits
+//-----------------------------------------------------------------------------
+
+std::string textModeBytes(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::size_t textModeLength(std::string_view bytes) { return std::min(bytes.find('\x1a'), bytes.size()); }
+
+bool systemRandomBits(std::uint64_t& bits) { return RtlGenRandom(&bits, sizeof bits) != 0; }
+
+//-----------------------------------------------------------------------------
+// Reading
+//-----------------------------------------------------------------------------
+
+namespace {
+
+struct Handle {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    Handle() = default;
+    explicit Handle(HANDLE handle) : h(handle) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { reset(); }
+    bool valid() const { return h != INVALID_HANDLE_VALUE; }
+    void reset()
+    {
+        if (valid())
+            CloseHandle(h);
+        h = INVALID_HANDLE_VALUE;
+    }
+    bool close()
+    {
+        const HANDLE handle = h;
+        h = INVALID_HANDLE_VALUE;
+        return CloseHandle(handle) != 0;
+    }
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A disk file, not a folder, of at most the limit; `info` describes it.
+bool regularWithinLimit(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info)
+{
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info))
+        return false;
+    const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    return !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && size <= kLargestPluginFile;
+}
+
+bool writeAll(HANDLE handle, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(handle, data, chunk, &written, nullptr) || written == 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readFileBytes(const fs::path& file, std::string& bytes)
+{
+    bytes.clear();
+    const Handle in(CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!in.valid() || !regularWithinLimit(in.h, info))
+        return false;
+    return readBounded(info.nFileSizeLow, bytes, [&](char* into, std::size_t room) {
+        DWORD got = 0;
+        if (!ReadFile(in.h, into, static_cast<DWORD>(room), &got, nullptr))
+            return std::size_t{0};
+        return static_cast<std::size_t>(got);
+    });
+}
+
+//-----------------------------------------------------------------------------
+// The target, temporaries, writing
+//-----------------------------------------------------------------------------
+
+namespace {
+
+// The path of the file a link at `file` leads to, without the "\\?\" that
+// GetFinalPathNameByHandleW puts in front.
+bool finalPath(HANDLE handle, fs::path& target)
+{
+    std::wstring buffer(512, L'\0');
+    for (int round = 0; round < 2; ++round) {
+        const DWORD length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return false;
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            if (buffer.rfind(L"\\\\?\\UNC\\", 0) == 0)
+                buffer = L"\\" + buffer.substr(7);
+            else if (buffer.rfind(L"\\\\?\\", 0) == 0 && buffer.size() >= 7 && buffer[5] == L':' &&
+                     buffer.size() - 4 < MAX_PATH)  // past MAX_PATH only the long form opens
+                buffer = buffer.substr(4);
+            target = buffer;
+            return true;
+        }
+        buffer.resize(length);
+    }
+    return false;
+}
+
+bool rewriteInPlace(Handle& old, const std::string& bytes)
+{
+    LARGE_INTEGER zero{};
+    if (!SetFilePointerEx(old.h, zero, nullptr, FILE_BEGIN) || !writeAll(old.h, bytes.data(), bytes.size()))
+        return false;
+    if (!SetEndOfFile(old.h))
+        return false;
+    return old.close();
+}
+
+}  // namespace
+
+bool replaceFileText(const fs::path& file, std::string_view text)
+{
+    fs::path temporary;
+    try {
+        const std::string bytes = textModeBytes(text);
+        if (bytes.size() > kLargestPluginFile)
+            return false;
+
+        // Opened as the plain write would open it, links followed: a file
+        // with the read-only attribute, or one the process may not read and
+        // write, fails here and stays as it is.
+        Handle old(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const DWORD openError = old.valid() ? 0 : GetLastError();
+        BY_HANDLE_FILE_INFORMATION info{};
+        fs::path target = file;
+        const DWORD fileAttributes = GetFileAttributesW(file.c_str());
+        if (old.valid()) {
+            // Windows refuses to open a read-only file for writing; said
+            // outright too, for an administrator, whom Wine lets through.
+            if (!regularWithinLimit(old.h, info) || (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
+                return false;
+            // A symbolic link is written through to its target and kept. The
+            // final path is asked for every file, since not every system
+            // marks a link to a file as a reparse point (Wine does not); only
+            // where it cannot be had must the file not be a link.
+            const bool reparse =
+                fileAttributes != INVALID_FILE_ATTRIBUTES && (fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+            if (!finalPath(old.h, target) && reparse)
+                return false;
+        } else {
+            // Nothing there at all: the plain write would create the file.
+            // Anything else (a dangling link, a folder, no access) fails it.
+            if (openError != ERROR_FILE_NOT_FOUND || fileAttributes != INVALID_FILE_ATTRIBUTES)
+                return false;
+        }
+        const bool exists = old.valid();
+        // Attributes a new file would not have, which the user set on the old one.
+        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        const DWORD keep = exists ? (info.dwFileAttributes & kKept) : 0;
+
+        Handle out;
+        for (int attempt = 0; attempt < 16 && !out.valid(); ++attempt) {
+            temporary = temporarySibling(target);
+            out.h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (!out.valid() && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+                break;
+        }
+        if (!out.valid() || (exists && info.nNumberOfLinks > 1)) {
+            if (out.valid()) {
+                out.reset();
+                DeleteFileW(temporary.c_str());
+            }
+            temporary.clear();
+            return exists && rewriteInPlace(old, bytes);
+        }
+
+        old.reset();
+        const bool written = writeAll(out.h, bytes.data(), bytes.size());
+        if (out.close() && written) {
+            if (keep != 0)
+                SetFileAttributesW(temporary.c_str(), keep);
+            // Said outright rather than left to the C++ library: not every
+            // MinGW libstdc++ maps std::filesystem::rename onto a replacing move.
+            if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+                temporary.clear();
+                sweepStaleTemporaries(target);
+                return true;
+            }
+        }
+    } catch (...) {
+    }
+    if (!temporary.empty())
+        DeleteFileW(temporary.c_str());
+    return false;
+}
+
+//-----------------------------------------------------------------------------
+// Stale temporaries
+//-----------------------------------------------------------------------------
+
+bool removeStaleTemporaries(const fs::path& target) noexcept
+try {
+    const std::wstring fileName = target.filename().wstring();
+    const fs::path pattern = target.parent_path() / (fileName + L".*.tmp");
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    FILETIME nowTime;
+    GetSystemTimeAsFileTime(&nowTime);
+    const auto ticks = [](const FILETIME& t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+    const std::uint64_t staleTicks = std::chrono::duration_cast<std::chrono::seconds>(kStaleAfter).count() * 10000000ull;
+    const std::string narrowName = target.filename().string();
+    bool done = true;
+    do {
+        // Names are compared in their narrow form: the plugin's own files
+        // have ASCII names.
+        std::string name;
+        try {
+            name = fs::path(found.cFileName).string();
+        } catch (...) {
+            continue;  // not a name the plugin makes
+        }
+        if (!isOwnTemporaryName(name, narrowName))
+            continue;
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        if (ticks(found.ftLastWriteTime) + staleTicks > ticks(nowTime)) {
+            done = false;
+            continue;
+        }
+        DeleteFileW((target.parent_path() / found.cFileName).c_str());
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return done;
+} catch (...) {
+    // A name the narrow form cannot hold; the save itself is done.
+    return false;
+}

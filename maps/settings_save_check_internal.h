@@ -1,0 +1,19 @@
+// What the save check's common part (maps/settings_save_check.cpp) asks of
+// each platform's half (maps/settings_save_check_posix.cpp,
+// maps/settings_save_check_windows.cpp), besides stampOf. Only those three
+// files include it.
+#pragma once
+
+#include "maps/settings_save_check.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+// The wall clock, on the scale of FileStamp::modified.
+std::int64_t clockNow();
+
+// Whether the file at `file` is still the one `stamp` describes and holds
+// exactly `bytes` (a settings file's few bytes), read through one open that
+// cannot block.
+bool holdsExactly(const std::filesystem::path& file, const FileStamp& stamp, std::string_view bytes);

@@ -1,0 +1,74 @@
+// The save check's Windows half: what one look at the file's handle says,
+// the wall clock, and the read back. The decision is in
+// maps/settings_save_check.cpp.
+#include "maps/settings_save_check.h"
+
+#include "maps/settings_save_check_internal.h"
+
+#include <windows.h>
+
+namespace {
+
+// FILETIME counts 100 ns steps from 1601; stamps count nanoseconds from 1970.
+std::int64_t fromFileTime(FILETIME time)
+{
+    const std::int64_t ticks =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    return (ticks - 116444736000000000LL) * 100;
+}
+
+FileStamp stampOfHandle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info))
+        return {};
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.regular = (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.modified = fromFileTime(info.ftLastWriteTime);
+    return stamp;
+}
+
+// No access asked for, every sharing mode allowed: looking never gets in the
+// way of a scanner or an editor that holds the file.
+HANDLE openForLook(const std::filesystem::path& file, DWORD access)
+{
+    return CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+FileStamp stampOf(const std::filesystem::path& file)
+{
+    const HANDLE handle = openForLook(file, 0);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+    const FileStamp stamp = stampOfHandle(handle);
+    CloseHandle(handle);
+    return stamp;
+}
+
+std::int64_t clockNow()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return fromFileTime(now);
+}
+
+bool holdsExactly(const std::filesystem::path& file, const FileStamp& stamp, std::string_view bytes)
+{
+    const HANDLE handle = openForLook(file, GENERIC_READ);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    char buffer[128];
+    DWORD got = 0;
+    const bool same = stampOfHandle(handle) == stamp && bytes.size() < sizeof buffer &&
+                      ReadFile(handle, buffer, static_cast<DWORD>(bytes.size() + 1), &got, nullptr) &&
+                      std::string_view(buffer, got) == bytes;
+    CloseHandle(handle);
+    return same;
+}

@@ -1,0 +1,289 @@
+// The scan's Windows half: the mods folder tested and listed through its own
+// handle, entries named in the narrow code page of the file APIs. The shared
+// rules are in maps/workshop_scan.cpp.
+//
+// Index:
+//   - The mods folder
+//   - Testing the folder, listing a folder, narrow paths
+//   - The walk
+#include "maps/workshop_scan.h"
+
+#include "maps/workshop_scan_internal.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <windows.h>
+
+namespace fs = std::filesystem;
+
+//-----------------------------------------------------------------------------
+// The mods folder
+//-----------------------------------------------------------------------------
+
+const fs::path& modsFolder()
+{
+    static const fs::path folder =
+        L"C:\\Program Files\\Epic Games\\rocketleague\\TAGame\\CookedPCConsole\\mods";
+    return folder;
+}
+
+//-----------------------------------------------------------------------------
+// Testing the folder, listing a folder, narrow paths
+//-----------------------------------------------------------------------------
+// One `Entry` type and these operations on it:
+//   testFolder(path)        what lies at the mods folder's path, links followed
+//   listFolder(path, out, followLink)  the folder's entries in listing order ("." and ".." left out)
+//   isRealFolder(entry)     a folder to walk into: not one reached through a link
+//   mapRow(entry, row)      fills `row` when the entry is a map file
+//   rootPath(folder)        the mods folder's path in the form listFolder takes
+//   entryPath(entry)        the path to list when the entry is walked into
+
+namespace {
+
+// The listing gives each entry's attributes and reparse tag, so only a link
+// whose name ends in ".upk" costs another call (to follow it).
+struct Entry {
+    std::wstring path;      // as the walk met it: folder, '\', name
+    std::size_t nameStart;  // where the name begins in `path`
+    DWORD attributes;
+    DWORD reparseTag;
+};
+
+bool isLink(DWORD attributes, DWORD reparseTag)
+{
+    // Symbolic links and junctions; other reparse points (deduplicated or
+    // cloud-backed files and folders) are ordinary entries. No real reparse
+    // point has the tag 0, but Wine lists a Unix symbolic link as a reparse
+    // point with that tag: a link all the same.
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           (reparseTag == IO_REPARSE_TAG_SYMLINK || reparseTag == IO_REPARSE_TAG_MOUNT_POINT ||
+            reparseTag == 0);
+}
+
+// Attributes of what `path` leads to, links followed; false when nothing can be reached.
+bool targetAttributes(const std::wstring& path, DWORD& attributes, DWORD& error)
+{
+    // FILE_FLAG_BACKUP_SEMANTICS lets the call open folders too.
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const bool ok = GetFileInformationByHandle(handle, &info) != 0;
+    error = ok ? 0 : GetLastError();
+    CloseHandle(handle);
+    attributes = info.dwFileAttributes;
+    return ok;
+}
+
+FolderTest testFolder(const fs::path& folder)
+{
+    DWORD attributes = 0, error = 0;
+    if (targetAttributes(folder.native(), attributes, error))
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FolderTest::folder : FolderTest::missing;
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NOT_READY:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY:  // a file where a folder above the path should be
+        return FolderTest::missing;
+    default:
+        return FolderTest::unknown;
+    }
+}
+
+void addEntry(std::vector<Entry>& out, const std::wstring& prefix, std::wstring_view name,
+              DWORD attributes, DWORD reparseTag)
+{
+    if (name == L"." || name == L"..")
+        return;
+    const DWORD tag = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? reparseTag : 0;
+    out.push_back({prefix + std::wstring(name), prefix.size(), attributes, tag});
+}
+
+// By the folder's path, for a system that cannot list through a handle.
+void listByPath(const std::wstring& prefix, std::vector<Entry>& out)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileExW((prefix + L'*').c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        // dwReserved0 holds the reparse tag only for reparse points.
+        addEntry(out, prefix, found.cFileName, found.dwFileAttributes, found.dwReserved0);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
+// Through the folder's own handle: what is listed is the folder that was
+// checked, whatever happens to its path meanwhile. False when the system
+// cannot list this way (nothing was listed then).
+bool listByHandle(HANDLE folder, const std::wstring& prefix, std::vector<Entry>& out)
+{
+    std::vector<ULONGLONG> storage(8 * 1024);  // 64 KiB, aligned as the records need
+    unsigned char* const buffer = reinterpret_cast<unsigned char*>(storage.data());
+    const DWORD bufferSize = static_cast<DWORD>(storage.size() * sizeof(ULONGLONG));
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    for (;;) {
+        if (!GetFileInformationByHandleEx(folder, kind, buffer, bufferSize)) {
+            const DWORD error = GetLastError();
+            // The first call tells whether the system can list this way.
+            return kind != FileIdBothDirectoryRestartInfo ||
+                   (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
+                    error != ERROR_CALL_NOT_IMPLEMENTED && error != ERROR_INVALID_FUNCTION);
+        }
+        kind = FileIdBothDirectoryInfo;
+        for (std::size_t at = 0;;) {
+            const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer + at);
+            const std::wstring_view name(info->FileName, info->FileNameLength / sizeof(WCHAR));
+            // For a reparse point, EaSize holds its tag.
+            addEntry(out, prefix, name, info->FileAttributes, info->EaSize);
+            if (info->NextEntryOffset == 0)
+                break;
+            at += info->NextEntryOffset;
+        }
+    }
+}
+
+// Lists `folder`, opened on its own handle. The mods folder itself may be a
+// link (`followLink`); a folder below it is opened as itself and refused
+// when it turned out to be a link or junction, as it may have become one
+// since its parent was listed.
+void listFolder(const std::wstring& folder, std::vector<Entry>& out, bool followLink)
+{
+    std::wstring prefix = folder;
+    if (!prefix.empty() && prefix.back() != L'\\' && prefix.back() != L'/' && prefix.back() != L':')
+        prefix += L'\\';
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    const HANDLE handle = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    const bool known = GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) != 0;
+    if (!known) {
+        // Without the tag, the attributes alone decide: any reparse point is refused.
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(handle, &info)) {
+            CloseHandle(handle);
+            return;
+        }
+        tag.FileAttributes = info.dwFileAttributes;
+        tag.ReparseTag = 0;  // taken for a link, when it is a reparse point at all
+    }
+    const bool refused = !(tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+                         (!followLink && isLink(tag.FileAttributes, tag.ReparseTag));
+    if (!refused && !listByHandle(handle, prefix, out))
+        listByPath(prefix, out);
+    CloseHandle(handle);
+}
+
+bool isRealFolder(const Entry& entry)
+{
+    return (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) && !isLink(entry.attributes, entry.reparseTag);
+}
+
+bool isRegularFile(const Entry& entry)
+{
+    if (!isLink(entry.attributes, entry.reparseTag))
+        return !(entry.attributes & FILE_ATTRIBUTE_DIRECTORY);
+    DWORD attributes = 0, error = 0;
+    return targetAttributes(entry.path, attributes, error) && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The narrow form in the code page the file APIs use (the active ANSI code
+// page unless the process switched them to OEM); false when a character has
+// no exact form there, since a lookalike would name another file.
+bool toNarrow(std::wstring_view wide, std::string& narrow)
+{
+    narrow.clear();
+    if (wide.empty())
+        return true;
+    const UINT codePage = AreFileApisANSI() ? GetACP() : GetOEMCP();
+    const bool utf8 = codePage == CP_UTF8;
+    // UTF-8 refuses the best-fit flag and the used-default report; it fails
+    // outright on unpaired surrogates instead.
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* const usedDefaultOut = utf8 ? nullptr : &usedDefault;
+    const int wideLength = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(codePage, flags, wide.data(), wideLength, nullptr, 0,
+                                           nullptr, usedDefaultOut);
+    if (length <= 0 || usedDefault)
+        return false;
+    narrow.resize(static_cast<std::size_t>(length));
+    const int written = WideCharToMultiByte(codePage, flags, wide.data(), wideLength, narrow.data(),
+                                            length, nullptr, usedDefaultOut);
+    return written == length && !usedDefault;
+}
+
+bool mapRow(const Entry& entry, MapChoice& row)
+{
+    const std::wstring_view name = std::wstring_view(entry.path).substr(entry.nameStart);
+    const std::size_t stem = mapStemLength(name);
+    if (stem == name.npos || !isRegularFile(entry))
+        return false;
+    return toNarrow(entry.path, row.loadArg) && toNarrow(name.substr(0, stem), row.label);
+}
+
+const std::wstring& entryPath(const Entry& entry) { return entry.path; }
+const std::wstring& rootPath(const fs::path& folder) { return folder.native(); }
+
+//-----------------------------------------------------------------------------
+// The walk
+//-----------------------------------------------------------------------------
+
+void walk(const fs::path& folder)
+{
+    // Depth first without recursion, so that no depth of folders can exhaust
+    // the call stack; each folder is read whole and closed before its first
+    // subfolder is opened, so no depth can exhaust open handles either.
+    struct Level {
+        std::vector<Entry> entries;
+        std::size_t next = 0;
+    };
+    std::vector<Level> levels(1);
+    listFolder(rootPath(folder), levels.back().entries, true);
+
+    MapChoice row;
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.entries.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const Entry& entry = level.entries[level.next++];
+        if (isRealFolder(entry)) {
+            // A folder's contents come right after it, before its next sibling.
+            std::vector<Entry> inside;
+            listFolder(entryPath(entry), inside, false);
+            if (!inside.empty())
+                levels.push_back({std::move(inside), 0});  // `level` and `entry` are stale past here
+            continue;
+        }
+        if (mapRow(entry, row))
+            workshopMaps.push_back(std::move(row));
+    }
+}
+
+}  // namespace
+
+FolderTest walkModsFolder(const fs::path& folder)
+{
+    const FolderTest test = testFolder(folder);
+    if (test == FolderTest::folder)
+        walk(folder);
+    return test;
+}
