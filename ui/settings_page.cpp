@@ -15,6 +15,7 @@
 #include "maps/mods_folder.h"
 #include "maps/training_file.h"
 #include "plugin/Kestrune.h"
+#include "ui/row_id.h"
 
 #include <imgui.h>
 
@@ -112,12 +113,10 @@ const char* previewText(const std::string& label)
 // One row of an open list. True when it was clicked.
 bool drawRow(const MapChoice& row, std::int32_t position, bool current)
 {
-    // Labels repeat (the same pack twice, two workshop maps of one name)
-    // and may hold "##": the row's position is its identifier, and the
-    // label is drawn as plain text over the row, so a click selects the
-    // row clicked and every character of the label shows, up to the cut.
-    ImGui::PushID(position);
-    const bool clicked = ImGui::Selectable("##row", current);
+    // The row's position is its identifier (ui/row_id.h), and the label is
+    // drawn as plain text over the row, so a click selects the row clicked
+    // and every character of the label shows, up to the cut.
+    const bool clicked = ImGui::Selectable(rowLabel(position).text, current);
     if (current)
         ImGui::SetItemDefaultFocus();
     ImGui::SameLine(0.0f, 0.0f);
@@ -128,7 +127,6 @@ bool drawRow(const MapChoice& row, std::int32_t position, bool current)
         ImGui::SameLine(0.0f, 0.0f);
         ImGui::TextUnformatted("...");
     }
-    ImGui::PopID();
     return clicked;
 }
 
