@@ -45,8 +45,6 @@ void deleteMe()
     reference.reset();
 }
 
-static const char kPluginName[] = "Kestrune";
-
 const BakkesMod::Plugin::PluginDescriptor exports = {
     BakkesMod::Plugin::kInterfaceRevision,
     KESTRUNE_MAIN_SOURCE,

@@ -293,7 +293,7 @@ void Kestrune::drawSettingsPage()
 
     // Looked up every frame and dropped at the end of it: the variable is the
     // host's, and it is the master of `enabled`.
-    CVarWrapper enabledVar = cvars->getCvar("kestrune_enabled");
+    CVarWrapper enabledVar = cvars->getCvar(kEnabledVar);
     if (!enabledVar)
         return;
     enabled = enabledVar.getBoolValue();
@@ -308,7 +308,7 @@ void Kestrune::drawSettingsPage()
     tooltipWhenHovered(kRequeueTip);
     // Bound like the master switch: the variable is the choice's only store,
     // kept by the host across loads; the settings file has no place for it.
-    CVarWrapper stayVar = cvars->getCvar("kestrune_stay_in_lobby");
+    CVarWrapper stayVar = cvars->getCvar(kStayInLobbyVar);
     if (stayVar)
         stayInLobbyOnWin = stayVar.getBoolValue();
     if (ImGui::Checkbox("Win = Stay in Lobby", &stayInLobbyOnWin) && stayVar)
@@ -362,9 +362,6 @@ void Kestrune::drawSettingsPage()
 
     gap();
     drawStatusLine(*this);
-    if (ImGui::Button("Rescan Workshop Maps")) {
-        const CVarWrapper folderVar = cvars->getCvar("kestrune_mods_folder");
-        if (scanWorkshop(folderVar ? folderVar.getStringValue() : std::string(), true))
-            saveSettings();
-    }
+    if (ImGui::Button("Rescan Workshop Maps"))
+        rescanWorkshop();
 }
