@@ -50,7 +50,7 @@ const BakkesMod::Plugin::PluginDescriptor exports = {
     KESTRUNE_MAIN_SOURCE,
     kPluginName,  // class
     kPluginName,  // title: the same text
-    "1.0.0.187",
+    KESTRUNE_VERSION,
     BakkesMod::Plugin::kKindPlugin,
     &getPlugin,
     &deleteMe,
