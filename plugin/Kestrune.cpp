@@ -14,7 +14,7 @@
 // Settings window
 //-----------------------------------------------------------------------------
 
-std::string SettingsWindowBase::pluginName() { return "Kestrune"; }
+std::string SettingsWindowBase::pluginName() { return kPluginName; }
 
 void SettingsWindowBase::attachImGuiContext(std::uintptr_t context)
 {
@@ -34,7 +34,7 @@ void Kestrune::onLoad()
     moduleCvars = cvars;
     logLine("Kestrune loaded!");
 
-    CVarWrapper enabledVar = cvars->registerCvar("kestrune_enabled", "0",
+    CVarWrapper enabledVar = cvars->registerCvar(kEnabledVar, "0",
                                                  "Enable or disable Kestrune plugin", true,
                                                  true, 0.0f, true, 1.0f, true);
     enabledVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
@@ -46,22 +46,19 @@ void Kestrune::onLoad()
 
     // The settings file has no place for this choice, and older readers of the
     // file must keep working: its home is a variable, as the master switch's is.
-    CVarWrapper stayVar = cvars->registerCvar("kestrune_stay_in_lobby", "0",
+    CVarWrapper stayVar = cvars->registerCvar(kStayInLobbyVar, "0",
                                               "Stay in the lobby after a win", true, true, 0.0f,
                                               true, 1.0f, true);
     stayVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
         stayInLobbyOnWin = cvar.getBoolValue();
     });
-    cvars->registerCvar("kr_training_maps", "", "Stored training maps", true, false, 0.0f,
+    cvars->registerCvar(kTrainingMapsVar, "", "Stored training maps", true, false, 0.0f,
                         false, 0.0f, true);
     // Games installed elsewhere than the default: a folder typed in wins.
-    CVarWrapper folderVar = cvars->registerCvar("kestrune_mods_folder", "",
+    CVarWrapper folderVar = cvars->registerCvar(kModsFolderVar, "",
                                                 "Folder to look for workshop maps in", true,
                                                 false, 0.0f, false, 0.0f, true);
-    folderVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
-        if (scanWorkshop(cvar.getStringValue(), true))
-            saveSettings();
-    });
+    folderVar.addOnValueChanged([this](std::string, CVarWrapper) { rescanWorkshop(); });
 
     // The lists come first: the settings hold positions in them.
     scanWorkshop(folderVar.getStringValue(), false);
@@ -90,6 +87,13 @@ bool Kestrune::scanWorkshop(const std::string& setting, bool keepSelection)
     const std::int32_t before = workshopIndex;
     workshopIndex = positionOf(workshopMaps, selectedArg, workshopIndex);
     return workshopIndex != before;
+}
+
+void Kestrune::rescanWorkshop()
+{
+    const CVarWrapper folderVar = cvars->getCvar(kModsFolderVar);
+    if (scanWorkshop(folderVar ? folderVar.getStringValue() : std::string(), true))
+        saveSettings();
 }
 
 void Kestrune::onUnload()

@@ -6,6 +6,15 @@
 #include <cstdint>
 #include <string>
 
+// The name the host shows for the plugin.
+inline constexpr char kPluginName[] = "Kestrune";
+
+// The console variables the plugin registers, as users type them.
+inline constexpr const char* kEnabledVar = "kestrune_enabled";
+inline constexpr const char* kStayInLobbyVar = "kestrune_stay_in_lobby";
+inline constexpr const char* kTrainingMapsVar = "kr_training_maps";
+inline constexpr const char* kModsFolderVar = "kestrune_mods_folder";
+
 // The settings-window half of the plugin: its name, and the Dear ImGui
 // context it draws on.
 class SettingsWindowBase : public BakkesMod::Plugin::PluginSettingsWindow {
@@ -41,6 +50,9 @@ public:
     // into workshopMaps. With `keepSelection` the selected map stays selected
     // when the scan finds it again, by its loadArg. True when workshopIndex changed.
     bool scanWorkshop(const std::string& setting, bool keepSelection);
+    // Scans again the mods folder "kestrune_mods_folder" names now, the
+    // selected map kept, and saves the settings when its index moved.
+    void rescanWorkshop();
 
     //-- Settings file (maps/settings_file.cpp) --------------------------------
     void loadSettings();

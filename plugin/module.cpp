@@ -45,14 +45,12 @@ void deleteMe()
     reference.reset();
 }
 
-static const char kPluginName[] = "Kestrune";
-
 const BakkesMod::Plugin::PluginDescriptor exports = {
     BakkesMod::Plugin::kInterfaceRevision,
     KESTRUNE_MAIN_SOURCE,
     kPluginName,  // class
     kPluginName,  // title: the same text
-    "1.0.0.187",
+    KESTRUNE_VERSION,
     BakkesMod::Plugin::kKindPlugin,
     &getPlugin,
     &deleteMe,

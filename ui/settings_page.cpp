@@ -15,6 +15,7 @@
 #include "maps/mods_folder.h"
 #include "maps/training_file.h"
 #include "plugin/Kestrune.h"
+#include "ui/row_id.h"
 
 #include <imgui.h>
 
@@ -112,12 +113,10 @@ const char* previewText(const std::string& label)
 // One row of an open list. True when it was clicked.
 bool drawRow(const MapChoice& row, std::int32_t position, bool current)
 {
-    // Labels repeat (the same pack twice, two workshop maps of one name)
-    // and may hold "##": the row's position is its identifier, and the
-    // label is drawn as plain text over the row, so a click selects the
-    // row clicked and every character of the label shows, up to the cut.
-    ImGui::PushID(position);
-    const bool clicked = ImGui::Selectable("##row", current);
+    // The row's position is its identifier (ui/row_id.h), and the label is
+    // drawn as plain text over the row, so a click selects the row clicked
+    // and every character of the label shows, up to the cut.
+    const bool clicked = ImGui::Selectable(rowLabel(position).text, current);
     if (current)
         ImGui::SetItemDefaultFocus();
     ImGui::SameLine(0.0f, 0.0f);
@@ -128,7 +127,6 @@ bool drawRow(const MapChoice& row, std::int32_t position, bool current)
         ImGui::SameLine(0.0f, 0.0f);
         ImGui::TextUnformatted("...");
     }
-    ImGui::PopID();
     return clicked;
 }
 
@@ -295,7 +293,7 @@ void Kestrune::drawSettingsPage()
 
     // Looked up every frame and dropped at the end of it: the variable is the
     // host's, and it is the master of `enabled`.
-    CVarWrapper enabledVar = cvars->getCvar("kestrune_enabled");
+    CVarWrapper enabledVar = cvars->getCvar(kEnabledVar);
     if (!enabledVar)
         return;
     enabled = enabledVar.getBoolValue();
@@ -310,7 +308,7 @@ void Kestrune::drawSettingsPage()
     tooltipWhenHovered(kRequeueTip);
     // Bound like the master switch: the variable is the choice's only store,
     // kept by the host across loads; the settings file has no place for it.
-    CVarWrapper stayVar = cvars->getCvar("kestrune_stay_in_lobby");
+    CVarWrapper stayVar = cvars->getCvar(kStayInLobbyVar);
     if (stayVar)
         stayInLobbyOnWin = stayVar.getBoolValue();
     if (ImGui::Checkbox("Win = Stay in Lobby", &stayInLobbyOnWin) && stayVar)
@@ -364,9 +362,6 @@ void Kestrune::drawSettingsPage()
 
     gap();
     drawStatusLine(*this);
-    if (ImGui::Button("Rescan Workshop Maps")) {
-        const CVarWrapper folderVar = cvars->getCvar("kestrune_mods_folder");
-        if (scanWorkshop(folderVar ? folderVar.getStringValue() : std::string(), true))
-            saveSettings();
-    }
+    if (ImGui::Button("Rescan Workshop Maps"))
+        rescanWorkshop();
 }

@@ -1,0 +1,246 @@
+// The host's console lines: what a script or the prompt gives, one line at a
+// time, run against the host, the plugin and the settings page.
+//
+// Index:
+//   - Help
+//   - Running a line
+//   - Output
+//   - Files and the plugin's lifecycle
+#include "host_program/program.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+//-----------------------------------------------------------------------------
+// Help
+//-----------------------------------------------------------------------------
+
+// What `help` prints: static text, so it also names what a plugin adds to
+// the page only in some states (the lists, the filter inside an open list).
+constexpr const char* kHelp =
+    "Host console lines:\n"
+    "  # TEXT                       a comment: nothing happens\n"
+    "  NAME VALUE / NAME            set / show a console variable: kestrune_enabled,\n"
+    "                               kestrune_stay_in_lobby, kestrune_mods_folder,\n"
+    "                               kr_training_maps\n"
+    "  match_start                  the next match is about to start\n"
+    "  stat EVENT PLAYER            a stat for a player: stat Win local, stat Goal teammate\n"
+    "  local_player on|off          the local player is present / absent\n"
+    "  match_end                    the match ends\n"
+    "  event FUNCTION               the game runs any function by its full name\n"
+    "  plugin load|unload|reload    the plugin's lifecycle\n"
+    "  file add|remove PATH         the player creates an empty file / deletes a file\n"
+    "                               (relative to the working directory)\n"
+    "  load_freeplay MAP, load_training CODE, load_workshop PATH, queue\n"
+    "                               the game's own commands; \";\" separates several\n"
+    "                               of these on one line (not the host's own lines)\n"
+    "  ui VERB ...                  act on the settings page (below)\n"
+    "  help                         this list\n"
+    "  quit                         end the session, as the end of input does\n"
+    "The settings page's labels:\n"
+    "  \"Enable Kestrune\", Reque, \"Win = Stay in Lobby\", Freeplay, Training,\n"
+    "  Workshop, Maps, \"Training Packs\", \"Workshop Maps\", \"Training Map Code\",\n"
+    "  \"Training Map Name\", \"Add Training Map\", \"Rescan Workshop Maps\",\n"
+    "  \"Remove Training Map\", and Filter inside an open map list\n"
+    "ui verbs (a label or row with spaces goes in double quotes):\n"
+    "  ui frame [N]                 draw N frames (default 1)\n"
+    "  ui click LABEL               click a check box, radio button or button\n"
+    "  ui type LABEL TEXT           type TEXT into a text field, then Enter\n"
+    "  ui pick LABEL ROW            choose a row of a map list: its text, or #N\n"
+    "                               for the row at position N, counting from 0\n"
+    "  ui open LABEL / ui close     open a map list and leave it open / close it\n"
+    "  ui hover LABEL               hover LABEL and print its tooltip\n";
+
+}  // namespace
+
+void Session::printHelp()
+{
+    std::istringstream lines(kHelp);
+    for (std::string line; std::getline(lines, line);)
+        print(line);
+}
+
+//-----------------------------------------------------------------------------
+// Running a line
+//-----------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
+}
+
+}  // namespace
+
+bool Session::run(const std::string& line, std::string* error)
+{
+    const std::vector<std::string> w = words(line);
+    if (w.empty() || w[0][0] == '#')
+        return true;
+    const std::string& name = w[0];
+    const auto rest = [&] {
+        const std::size_t at = line.find(name) + name.size();
+        const std::size_t from = line.find_first_not_of(" \t", at);
+        return from == std::string::npos ? std::string() : line.substr(from);
+    };
+    const auto arity = [&](std::size_t n, const char* usage) {
+        if (w.size() == n)
+            return true;
+        *error = std::string("usage: ") + usage;
+        return false;
+    };
+
+    if (name == "help" || name == "quit") {
+        if (!arity(1, name.c_str()))
+            return false;
+        if (name == "quit")
+            quit_ = true;
+        else
+            printHelp();
+        return true;
+    }
+    if (name == "match_end") {
+        if (!arity(1, "match_end"))
+            return false;
+        host_.say("match ends");
+        host_.runFunction(sim::kMatchEnded);
+        return true;
+    }
+    if (name == "match_start") {
+        if (!arity(1, "match_start"))
+            return false;
+        host_.say("next match is about to start");
+        host_.runFunction(sim::kReadyToStart);
+        return true;
+    }
+    if (name == "event") {
+        if (w.size() < 2) {
+            *error = "usage: event FUNCTION NAME";
+            return false;
+        }
+        host_.runFunction(rest());
+        return true;
+    }
+    if (name == "stat") {
+        if (!arity(3, "stat EVENT PLAYER"))
+            return false;
+        host_.say("stat " + w[1] + " for " + w[2]);
+        host_.announceStat(w[1], w[2]);
+        return true;
+    }
+    if (name == "local_player") {
+        if (!arity(2, "local_player on|off") || (w[1] != "on" && w[1] != "off")) {
+            *error = "usage: local_player on|off";
+            return false;
+        }
+        host_.setLocalPlayerPresent(w[1] == "on");
+        return true;
+    }
+    if (name == "plugin") {
+        if (!arity(2, "plugin load|unload|reload"))
+            return false;
+        if (w[1] == "unload")
+            return unloadChecked(error);
+        if (w[1] == "load")
+            return load(error);
+        if (w[1] == "reload")
+            return unloadChecked(error) && load(error);
+        *error = "usage: plugin load|unload|reload";
+        return false;
+    }
+    if (name == "file") {
+        // The player adds or deletes a file (a map in the mods folder)
+        // while the game runs; the path is relative to the working directory.
+        if (w.size() < 3 || (w[1] != "add" && w[1] != "remove")) {
+            *error = "usage: file add|remove PATH";
+            return false;
+        }
+        const std::string args = rest();
+        const std::size_t path = args.find_first_not_of(" \t", w[1].size());
+        return changeFile(w[1] == "add", args.substr(path), error);
+    }
+    if (name == "ui")
+        return ui_.run(rest(), error);
+    return host_.execute(line, false, error);
+}
+
+//-----------------------------------------------------------------------------
+// Output
+//-----------------------------------------------------------------------------
+
+void Session::print(const std::string& line)
+{
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    keep(line);
+}
+
+bool Session::runReported(const std::string& line)
+{
+    // A blank line shows as ">", keeping the script's paragraphs.
+    if (echo_)
+        print(line.find_first_not_of(" \t") == std::string::npos ? std::string(">") : "> " + line);
+    std::string error;
+    if (run(line, &error))
+        return true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "error: %s: %s\n", line.c_str(), error.c_str());
+    std::fflush(stderr);
+    keep("error: " + line + ": " + error);
+    return false;
+}
+
+void Session::keep(const std::string& line)
+{
+    constexpr std::size_t kKept = 5000;
+    console_.push_back(line);
+    if (console_.size() > kKept)
+        console_.pop_front();
+}
+
+//-----------------------------------------------------------------------------
+// Files and the plugin's lifecycle
+//-----------------------------------------------------------------------------
+
+bool Session::changeFile(bool add, const std::string& path, std::string* error)
+{
+    std::error_code ec;
+    if (add) {
+        const std::filesystem::path file(path);
+        if (file.has_parent_path())
+            std::filesystem::create_directories(file.parent_path(), ec);
+        std::ofstream out(file, std::ios::binary);
+        if (ec || !out) {
+            *error = "cannot create " + path;
+            return false;
+        }
+        host_.say("file added " + path);
+        return true;
+    }
+    // One file or empty folder at a time: a script never deletes a tree.
+    if (!std::filesystem::remove(path, ec) || ec) {
+        *error = "cannot remove " + path + (ec ? ": " + ec.message() : ": not found");
+        return false;
+    }
+    host_.say("file removed " + path);
+    return true;
+}
+
+bool Session::unloadChecked(std::string* error)
+{
+    if (!host_.pluginLoaded()) {
+        *error = "no plugin is loaded";
+        return false;
+    }
+    unload();
+    return true;
+}

@@ -1,0 +1,149 @@
+// The ui driver's private parts, shared by its three files and by nothing
+// else:
+//   ui_driver.cpp   the context, the frames and the `ui` console lines
+//   ui_screen.cpp   finding items and reading the screen
+//   ui_input.cpp    driving input: mouse, keys, and the pickers' lists
+#pragma once
+
+#include "host_program/imgui_compat.h"
+#include "host_program/ui_driver.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct UiDriver::State {
+    PageSource page;
+    Say say;
+    ImGuiContext* context = nullptr;
+    ImVec2 mouse{-FLT_MAX, -FLT_MAX};
+    bool mouseDown = false;
+};
+
+namespace ui_internal {
+
+// The settings window's id, whatever its title.
+constexpr const char* kSettingsId = "###settings";
+
+// The id the page's window gives an item with this label.
+inline ImGuiID pageItemId(const ImGuiWindow* window, const std::string& label)
+{
+    return ImHashStr(label.c_str(), label.size(), window->ID);
+}
+
+//-----------------------------------------------------------------------------
+// Driving input, and finding items (ui_input.cpp, ui_screen.cpp)
+//-----------------------------------------------------------------------------
+
+// Small steps of input, each drawing its frames through the driver.
+struct Driver {
+    UiDriver& ui;
+    ImVec2& mouse;
+    bool& mouseDown;
+
+    void frame() { ui.frame(); }
+
+    // Input (ui_input.cpp).
+    void moveMouse(ImVec2 to);
+    bool click(const ImRect& rect, ImGuiID id);
+    bool clickIn(const ImRect& rect, const ImGuiWindow* window);
+    void tap(ImGuiKey key);
+    void chord(ImGuiKey key);
+    void closePicker();
+    bool clickPageItem(const std::string& label, ImGuiID* id, std::string* error);
+
+    // Finding items (ui_screen.cpp).
+    ImGuiWindow* settings();
+    bool locate(ImGuiWindow* window, ImGuiID id, ImRect* rect);
+    bool anyPickerOpen() const { return GImGui->OpenPopupStack.Size > 0; }
+    bool findPageItem(const std::string& label, ImGuiID* id, ImRect* rect, std::string* error);
+};
+
+//-----------------------------------------------------------------------------
+// Reading the screen (ui_screen.cpp)
+//-----------------------------------------------------------------------------
+
+struct ShownGlyph {
+    ImWchar codepoint;
+    float x, y;     // pen position: where the glyph's cell starts
+    float advance;
+};
+
+// The glyphs drawn into `list` whose cell starts inside `area`.
+std::vector<ShownGlyph> glyphsIn(const ImDrawList& list, const ImRect& area);
+// Lines of text top to bottom. Blank cells between glyphs read as spaces;
+// with `startX`, so do blank cells before a line's first glyph.
+std::string textOf(std::vector<ShownGlyph> glyphs, std::optional<float> startX = std::nullopt);
+// `text` as the font shows it: characters it has no glyph for read as its
+// fallback glyph, invisible ones as blanks; trailing blanks do not show.
+std::string shownForm(const std::string& text);
+// The text of every tooltip showing after the last frame.
+std::vector<std::string> shownTooltips();
+
+// The open picker's list, or null.
+ImGuiWindow* openListWindow();
+// Where the rows' text starts in `list`.
+float rowTextStart(const ImGuiWindow* list);
+
+// Where the open list's rows stand after the last frame, as the page lays
+// them out: the filter field, then one row per text line, only those in view
+// drawn. Row k (counted among the rows shown) has its top at top + k * pitch.
+struct ListRows {
+    float top = 0.0f;
+    float pitch = 0.0f;
+    float height = 0.0f;  // of a row's text
+    ImRect view;
+
+    ImRect row(int shown) const
+    {
+        const float y = top + static_cast<float>(shown) * pitch;
+        return ImRect(view.Min.x, y, view.Max.x, y + height);
+    }
+    bool inView(const ImRect& rect) const { return rect.Min.y >= view.Min.y && rect.Max.y <= view.Max.y; }
+    // For an item's own rectangle, which reaches into the spacing around
+    // its row: whether the row's text line is wholly in view.
+    bool lineInView(const ImRect& item) const
+    {
+        const float middle = item.GetCenter().y;
+        return inView(ImRect(item.Min.x, middle - height * 0.5f, item.Max.x, middle + height * 0.5f));
+    }
+    // The rows wholly in view, first and one past the last.
+    std::pair<int, int> shownInView() const
+    {
+        int first = std::max(0, static_cast<int>(std::ceil((view.Min.y - top) / pitch)));
+        int end = first;
+        while (inView(row(end)))
+            ++end;
+        return {first, end};
+    }
+};
+
+ListRows listRows(const ImGuiWindow* list);
+// The id the page gives the row at `position` of the full list.
+ImGuiID rowId(const ImGuiWindow* list, int position);
+
+//-----------------------------------------------------------------------------
+// Pickers (ui_input.cpp)
+//-----------------------------------------------------------------------------
+
+struct RowWanted {
+    std::string text;        // as shown
+    int position = -1;       // #N
+};
+
+// Opens the picker `label` unless its list is open already.
+bool openPicker(Driver& d, const std::string& label, std::string* error);
+// Finds the row wanted in the open list, among the rows it shows, and
+// clicks it.
+bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std::string* error);
+// The item LABEL drawn in the open list (its filter), brought into view.
+bool findListItem(Driver& d, const std::string& label, ImGuiID* id, ImRect* rect);
+
+}  // namespace ui_internal

@@ -1,0 +1,220 @@
+// The ui driver: driving input.
+//
+// Index:
+//   - Mouse, keys, characters
+//   - Pickers
+//
+// Every `ui` line acts through Dear ImGui's own input: the mouse is moved
+// over an item and pressed and released, keys go down and up, characters are
+// queued as typed. An open list draws only the rows in view, so a row is
+// looked for view by view, the list scrolled as a user would scroll it; a row
+// wanted by its position is found by the id the page gives it.
+#include "host_program/ui_driver_internal.h"
+
+namespace ui_internal {
+
+namespace {
+
+constexpr int kMaxListPages = 1000000; // most views of a picker's list looked through
+
+void setKey(ImGuiKey key, bool down)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[io.KeyMap[key]] = down;
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// Mouse, keys, characters
+//-----------------------------------------------------------------------------
+
+// Hover follows a mouse that moved: after keyboard navigation Dear ImGui
+// ignores a pointer that stays put, as it would a resting hand.
+void Driver::moveMouse(ImVec2 to)
+{
+    if (mouse.x == to.x && mouse.y == to.y) {
+        mouse = ImVec2(to.x + 1.0f, to.y + 1.0f);
+        frame();
+    }
+    mouse = to;
+    frame();
+}
+
+// Hover, press, release: a click, acted on at the release. False when
+// something else lies under the pointer (a list, a tooltip).
+bool Driver::click(const ImRect& rect, ImGuiID id)
+{
+    moveMouse(rect.GetCenter());
+    if (GImGui->HoveredId != id)
+        return false;
+    mouseDown = true;
+    frame();
+    mouseDown = false;
+    frame();
+    return true;
+}
+
+// The same, for an item known only by where it is: whatever item of
+// `window` lies under the pointer is clicked.
+bool Driver::clickIn(const ImRect& rect, const ImGuiWindow* window)
+{
+    moveMouse(rect.GetCenter());
+    const ImGuiContext& g = *GImGui;
+    if (g.HoveredWindow != window || g.HoveredId == 0)
+        return false;
+    return click(rect, g.HoveredId);
+}
+
+// Down for one frame; up from the next frame on.
+void Driver::tap(ImGuiKey key)
+{
+    setKey(key, true);
+    frame();
+    setKey(key, false);
+}
+
+void Driver::chord(ImGuiKey key)  // Ctrl + key
+{
+    ImGui::GetIO().KeyCtrl = true;
+    tap(key);
+    ImGui::GetIO().KeyCtrl = false;
+}
+
+// A click elsewhere would close an open list; Escape does it without
+// touching anything under the pointer.
+void Driver::closePicker()
+{
+    if (!anyPickerOpen())
+        return;
+    tap(ImGuiKey_Escape);
+}
+
+// Finds the page item LABEL and clicks it with the mouse.
+bool Driver::clickPageItem(const std::string& label, ImGuiID* id, std::string* error)
+{
+    ImRect rect;
+    if (!findPageItem(label, id, &rect, error))
+        return false;
+    if (click(rect, *id))
+        return true;
+    *error = "\"" + label + "\" cannot be reached with the mouse";
+    return false;
+}
+
+//-----------------------------------------------------------------------------
+// Pickers
+//-----------------------------------------------------------------------------
+
+bool openPicker(Driver& d, const std::string& label, std::string* error)
+{
+    ImGuiWindow* window = d.settings();
+    const ImGuiID comboId = pageItemId(window, label);
+    const ImGuiID popupId = imgui_compat::comboPopupId(comboId);
+    if (ImGui::IsPopupOpen(popupId, ImGuiPopupFlags_None))
+        return true;
+    ImGuiID id = 0;
+    if (!d.clickPageItem(label, &id, error))
+        return false;
+    if (!ImGui::IsPopupOpen(popupId, ImGuiPopupFlags_None)) {
+        *error = "\"" + label + "\" is not a picker";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Scrolls the open list so that its content at `y` (from the top of the
+// scrolled area) is at the top of the view, and draws the frame.
+void scrollListTo(Driver& d, ImGuiWindow* list, float y)
+{
+    ImGui::SetScrollY(list, std::max(0.0f, y));
+    d.frame();
+}
+
+// Looks through the open list view by view from its top, as a user scrolls
+// it; `found` is asked after each view is drawn.
+template <class Found>
+bool throughTheList(Driver& d, ImGuiWindow* list, Found found)
+{
+    scrollListTo(d, list, 0.0f);
+    for (int page = 0; page < kMaxListPages && openListWindow() == list; ++page) {
+        if (found())
+            return true;
+        if (list->Scroll.y >= list->ScrollMax.y)
+            return false;
+        // One row of the view stays in the next one: none is skipped.
+        const ListRows rows = listRows(list);
+        const float step = std::max(rows.pitch, std::floor(rows.view.GetHeight() / rows.pitch - 1.0f) * rows.pitch);
+        scrollListTo(d, list, list->Scroll.y + step);
+    }
+    return false;
+}
+
+// Clicks the row at `position` of the full list, when it is one the list
+// shows. The rows drawn are those in view, so the list is scrolled first to
+// where the row stands when the filter hides nothing, then, if it is not
+// there, looked through from the top.
+bool clickRowAt(Driver& d, ImGuiWindow* list, int position)
+{
+    const ImGuiID id = rowId(list, position);
+    const auto clickIfDrawn = [&] {
+        ImRect rect;
+        if (!d.locate(list, id, &rect) || !listRows(list).lineInView(rect))
+            return false;
+        return d.click(rect, id);
+    };
+    const ListRows rows = listRows(list);
+    const float contentTop = rows.top + list->Scroll.y;  // the first row's top, unscrolled
+    scrollListTo(d, list, contentTop - rows.view.Min.y + static_cast<float>(position) * rows.pitch);
+    if (clickIfDrawn())
+        return true;
+    return throughTheList(d, list, clickIfDrawn);
+}
+
+// Clicks the first row in the list whose text reads `text`.
+bool clickRowShowing(Driver& d, ImGuiWindow* list, const std::string& text)
+{
+    return throughTheList(d, list, [&] {
+        const ListRows rows = listRows(list);
+        const auto [first, end] = rows.shownInView();
+        for (int shown = first; shown < end; ++shown) {
+            const ImRect rect = rows.row(shown);
+            if (textOf(glyphsIn(*list->DrawList, rect), rowTextStart(list)) == text)
+                return d.clickIn(rect, list);
+        }
+        return false;
+    });
+}
+
+}  // namespace
+
+bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std::string* error)
+{
+    ImGuiWindow* list = openListWindow();
+    if (!list) {
+        *error = "the list of \"" + label + "\" is not open";
+        return false;
+    }
+    d.frame();  // the list takes the focus on the frame after it opens
+    const bool clicked =
+        wanted.position >= 0 ? clickRowAt(d, list, wanted.position) : clickRowShowing(d, list, wanted.text);
+    if (clicked)
+        return true;
+    *error = "no row " + (wanted.position >= 0 ? "#" + std::to_string(wanted.position) : "\"" + wanted.text + "\"") +
+             " in \"" + label + "\"";
+    return false;
+}
+
+bool findListItem(Driver& d, const std::string& label, ImGuiID* id, ImRect* rect)
+{
+    ImGuiWindow* list = openListWindow();
+    if (!list)
+        return false;
+    scrollListTo(d, list, 0.0f);
+    *id = pageItemId(list, label);
+    return d.locate(list, *id, rect);
+}
+
+}  // namespace ui_internal
