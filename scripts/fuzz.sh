@@ -4,27 +4,47 @@
 # time from the seed inputs in tests/fuzz/corpus/. Each input goes through the
 # whole load and save path on a real file in a private temporary folder, not
 # only through the parsers. A failing input is left in build-fuzz/ and the
-# script fails.
+# script fails; nothing is left in the system's temporary folder.
 #
 #   KESTRUNE_FUZZ_SECONDS=N   run each fuzzer for N seconds (default 25)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/common.sh"
+root=$kestrune_root
 cd "$root"
 
 out="$root/build-fuzz"
 seconds="${KESTRUNE_FUZZ_SECONDS:-25}"
 mkdir -p "$out"
 
+# The fuzzers' real files go into a folder of this run's, removed at the end
+# even when a fuzzer dies before it can clean up after itself.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-fuzz.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
+
 # No vptr check: it wants the plugin class's type information, which lives
 # with the rest of the module, and the readers make no virtual calls.
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize=vptr
        -fno-sanitize-recover=all -I "$root")
+# One source a compile, so that ccache (when installed) can serve each.
+compiler=(clang++)
+command -v ccache >/dev/null 2>&1 && compiler=(ccache clang++)
+declare -A compiled  # a source both fuzzers use is compiled once a run
 
 fuzz() {
   local name=$1
   shift
   echo "fuzz: building $name"
-  clang++ "${flags[@]}" "tests/fuzz/${name}_fuzz.cpp" "$@" -o "$out/${name}_fuzz"
+  local objects=() src obj
+  for src in "tests/fuzz/${name}_fuzz.cpp" "$@"; do
+    obj="$out/obj/${src%.cpp}.o"
+    objects+=("$obj")
+    [ -z "${compiled[$src]:-}" ] || continue
+    mkdir -p "$(dirname "$obj")"
+    "${compiler[@]}" "${flags[@]}" -c "$src" -o "$obj"
+    compiled[$src]=1
+  done
+  clang++ "${flags[@]}" "${objects[@]}" -o "$out/${name}_fuzz"
   # New inputs go to the first folder, so the committed seeds stay as they are.
   mkdir -p "$out/corpus/$name"
   echo "fuzz: running $name for ${seconds}s"

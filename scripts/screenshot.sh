@@ -3,13 +3,12 @@
 # session, drawn off screen (no display needed) with Mesa's software renderer.
 #   scripts/screenshot.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/common.sh"
+root=$kestrune_root
 build=${1:-build}
 cd "$root"
 "$root/scripts/setup.sh" >/dev/null
-# A folder configured before keeps its generator; a new one gets Ninja.
-[ -f "$build/CMakeCache.txt" ] && generator=() || generator=(-G Ninja)
-cmake -S . -B "$build" "${generator[@]}" >/dev/null
+configure "$build" >/dev/null
 cmake --build "$build" --target kestrune-host >/dev/null
 
 work=$(mktemp -d)

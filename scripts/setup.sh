@@ -39,13 +39,26 @@ if [ "$need_src" = 1 ] && [ ! -f "$src_list" ]; then
   fi
 fi
 
+# apt's own lines, so that a long install shows what it fetches, unpacks and
+# sets up, and how much disk it takes; dpkg's bookkeeping lines stay out.
+apt_lines() {
+  local line
+  while IFS= read -r line; do
+    case $line in
+      "Selecting previously unselected package"* | "Preparing to unpack"* | "(Reading database"*) ;;
+      *) printf 'setup: %s\n' "$line" ;;
+    esac
+  done
+}
+
 if [ "${#missing[@]}" -gt 0 ] || [ "$need_src" = 1 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  sudo_ apt-get update -qq
+  echo "setup: updating apt's package lists"
+  sudo_ apt-get update -q 2>&1 | apt_lines
 fi
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  sudo_ apt-get install -y -q --no-install-recommends "${missing[@]}" 2>&1 | apt_lines
 fi
 
 if [ "$need_src" = 1 ]; then

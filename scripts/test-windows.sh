@@ -4,7 +4,8 @@
 # and runs the tests under Wine, in a Wine prefix of the build's own,
 # build-win/wineprefix, which the first test (wine_prefix) makes or updates.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/common.sh"
+root=$kestrune_root
 cd "$root"
 build="$root/build-win"
 jobs=$(nproc)
@@ -14,17 +15,28 @@ export WINEDEBUG=-all                       # Wine's own diagnostics stay out of
 export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko installer
 export DISPLAY=                             # nothing here opens a window
 
-# A folder configured before keeps its generator; a new one gets Ninja.
-[ -f "$build/CMakeCache.txt" ] && generator=() || generator=(-G Ninja)
-cmake -S . -B "$build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DKESTRUNE_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs"
-
 # The tests start many short Wine processes; the one wineserver stays up
-# between them by itself, and is waited for at the end so that nothing of
-# Wine outlives the run. Whatever a timed-out test left running in this
-# prefix is stopped with it.
-status=0
-ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
-timeout 60 wineserver -w || wineserver -k || true
-exit "$status"
+# between them by itself. At the end, however the run went, it is given a
+# minute to finish on its own, then stopped with whatever a timed-out test
+# left running in this prefix. Its socket folder, named after the prefix
+# folder's device and inode, is removed too, with the folder above it when no
+# other prefix's server is in it: Wine keeps it in /tmp/.wine-UID, Debian's
+# Wine in a wine-XXXXXX of the user's in $TMPDIR (else /tmp).
+stop_wine() {
+  [ -d "$WINEPREFIX" ] || return 0
+  timeout 60 wineserver -w || true
+  wineserver -k 2>/dev/null || true
+  local server dir
+  server=server-$(printf '%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+  for dir in "/tmp/.wine-$(id -u)/$server" "${TMPDIR:-/tmp}"/wine-*/"$server"; do
+    [ -d "$dir" ] && [ -O "$dir" ] || continue
+    rm -rf "$dir"
+    rmdir "$(dirname "$dir")" 2>/dev/null || true
+  done
+}
+trap stop_wine EXIT
+
+# No benchmarks: nothing here runs them (nor are they built for Windows).
+configure "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKESTRUNE_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"

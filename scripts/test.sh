@@ -1,55 +1,128 @@
 #!/usr/bin/env bash
-# The whole test suite, from a fresh clone: installs what is missing, builds
-# and runs the tests, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the suite once more built as the host builds
-# Dear ImGui (when its tree is at hand), the fuzzers for a bounded time, and
-# the Windows build under Wine.
+# The whole test suite, from a fresh clone: installs what is missing, then
+# runs five stages, each building only what it runs (docs/testing.md):
+#   1. the unit tests and scenarios, and a short run of the quick benchmarks (build/)
+#   2. the same tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)
+#   3. the same tests built as the host builds Dear ImGui, when its tree is at hand (build-host/)
+#   4. the fuzzers, for a bounded time (scripts/fuzz.sh, build-fuzz/)
+#   5. the Windows build under Wine (scripts/test-windows.sh, build-win/)
+# The last line says how many stages passed and which were skipped, and why;
+# "all tests passed" only when none was skipped. Nothing is left behind in
+# the system's temporary folder.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/common.sh"
+root=$kestrune_root
 cd "$root"
 
-"$root/scripts/setup.sh"
 jobs=$(nproc)
 
-step() { printf '\n=== %s\n' "$*"; }
-# A folder configured before keeps its generator (a plain `cmake -S . -B
-# build` makes Unix Makefiles); a new one gets Ninja.
-generator() { [ -f "$1/CMakeCache.txt" ] || echo "-G Ninja"; }
+# ---- The stages ------------------------------------------------------------------
 
-step "build and test (build/)"
-cmake -S . -B build $(generator build) >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+build_and_test() {
+  configure build >/dev/null
+  cmake --build build -j "$jobs"
+  ctest --test-dir build --output-on-failure -j "$jobs"
+  # The benchmarks are built here so that one that no longer builds is
+  # caught, and the quick ones run once, briefly, their figures not looked
+  # at. The scan's benchmark is only built: making its trees of 110,000
+  # entries takes minutes on a small machine.
+  local bench
+  for bench in files_bench settings_page_bench; do
+    echo "benchmark: $bench, one short run"
+    (cd build && "./$bench" --benchmark_min_time=0.01 --benchmark_repetitions=1 >/dev/null)
+  done
+}
 
-step "sanitizers (build-asan/)"
-cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+sanitizers() {
+  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  cmake --build build-asan -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+}
 
 # The host's own Dear ImGui (a 1.7x tree), configured as the host builds it.
 host_imgui=${KESTRUNE_HOST_IMGUI_DIR:-$root/../shared/deps/imgui-1.75}
-if [ -f "$host_imgui/imgui.cpp" ]; then
-  step "built as the host: Dear ImGui from $host_imgui, host colour table (build-host/)"
-  started=$SECONDS
-  cmake -S . -B build-host $(generator build-host) -DKESTRUNE_BENCH=OFF \
+built_as_the_host() {
+  configure build-host -DKESTRUNE_BENCH=OFF \
     -DKESTRUNE_IMGUI_DIR="$(cd "$host_imgui" && pwd)" -DKESTRUNE_IMGUI_HOST_COLOURS=ON >/dev/null
   cmake --build build-host -j "$jobs"
   ctest --test-dir build-host --output-on-failure -j "$jobs"
-  echo "built as the host: $((SECONDS - started)) s"
-else
-  step "built as the host: SKIPPED, no Dear ImGui tree at $host_imgui (set KESTRUNE_HOST_IMGUI_DIR)"
-fi
+}
 
-for extra in fuzz test-windows; do
-  if [ -x "$root/scripts/$extra.sh" ]; then
-    step "$extra"
-    "$root/scripts/$extra.sh"
+# ---- Running them, and the last line -------------------------------------------
+
+total=5
+number=0
+passed=0
+current=""
+skipped=()
+
+stage() {
+  local title=$1
+  shift
+  number=$((number + 1))
+  current=$title
+  printf '\n=== %d/%d %s\n' "$number" "$total" "$title"
+  local started=$SECONDS
+  "$@"
+  passed=$((passed + 1))
+  current=""
+  printf '=== %d/%d %s: passed in %d s\n' "$number" "$total" "$title" $((SECONDS - started))
+}
+
+skip() {
+  number=$((number + 1))
+  printf '\n=== %d/%d %s: SKIPPED, %s\n' "$number" "$total" "$1" "$2"
+  skipped+=("$1 ($2)")
+}
+
+plural() { [ "$1" = 1 ] && echo "1 stage" || echo "$1 stages"; }
+
+summary() {
+  local status=$?
+  [ -z "$scratch" ] || rm -rf "$scratch"
+  local line
+  if [ "$number" = 0 ] && [ "$status" -ne 0 ]; then
+    line="setup failed (scripts/setup.sh): no stage ran"
+  elif [ -n "$current" ]; then
+    line="stage $number/$total failed: $current; $(plural "$passed") passed before it"
+  elif [ "$status" -ne 0 ]; then
+    line="stopped before the stages were done (exit $status); $(plural "$passed") passed"
+  elif [ "${#skipped[@]}" -eq 0 ]; then
+    line="all tests passed ($(plural "$passed"))"
+  else
+    line="$(plural "$passed") passed"
   fi
-done
+  if [ "${#skipped[@]}" -gt 0 ]; then
+    local joined
+    joined=$(printf '%s; ' "${skipped[@]}")
+    line+="; skipped: ${joined%; }"
+  fi
+  printf '\n%s\n' "$line"
+}
 
-step "all tests passed"
+scratch=""
+trap summary EXIT
+"$root/scripts/setup.sh"
+# What the tests put in the system's temporary folder goes into a folder of
+# this run's, removed at the end however the run went. Others may enter it,
+# as they may enter the system's: a test run as root drops to an ordinary
+# user to meet folders it may not list.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-test.XXXXXX")
+chmod 755 "$scratch"
+export TMPDIR=$scratch
+
+stage "build and test (build/)" build_and_test
+stage "sanitizers (build-asan/)" sanitizers
+if [ -f "$host_imgui/imgui.cpp" ]; then
+  stage "built as the host: Dear ImGui from $host_imgui, host colour table (build-host/)" built_as_the_host
+else
+  skip "the host's Dear ImGui build" \
+    "no tree at $host_imgui: set KESTRUNE_HOST_IMGUI_DIR to a Dear ImGui 1.7x tree, such as the one the host's SDK ships"
+fi
+stage "fuzzing (build-fuzz/)" "$root/scripts/fuzz.sh"
+stage "the Windows build under Wine (build-win/)" "$root/scripts/test-windows.sh"
