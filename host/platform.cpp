@@ -8,7 +8,10 @@
 #  include <windows.h>
 #  include <io.h>
 #else
+#  include <cerrno>
+#  include <cstring>
 #  include <dlfcn.h>
+#  include <sys/stat.h>
 #  include <unistd.h>
 #endif
 
@@ -44,6 +47,12 @@ std::string programDirectory()
 
 bool stdinIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
 
+bool makeFifo(const std::string&, std::string* error)
+{
+    *error = "Windows has no FIFOs in its file system";
+    return false;
+}
+
 #else
 
 void* openLibrary(const std::string& path, std::string* error)
@@ -74,6 +83,14 @@ std::string programDirectory()
 }
 
 bool stdinIsTerminal() { return isatty(0) != 0; }
+
+bool makeFifo(const std::string& path, std::string* error)
+{
+    if (mkfifo(path.c_str(), 0644) == 0)
+        return true;
+    *error = std::strerror(errno);
+    return false;
+}
 
 #endif
 
