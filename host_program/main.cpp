@@ -258,7 +258,8 @@ constexpr const char* kHelp =
     "  ui pick LABEL ROW            choose a row of a map list: its text, or #N\n"
     "                               for the row at position N, counting from 0\n"
     "  ui open LABEL / ui close     open a map list and leave it open / close it\n"
-    "  ui hover LABEL               hover LABEL and print its tooltip\n";
+    "  ui hover LABEL               hover LABEL and print its tooltip\n"
+    "  ui text                      print each text the page draws, in drawing order\n";
 
 class Session {
 public:

@@ -426,6 +426,29 @@ std::vector<std::string> shownRuns(const ImGuiWindow& window)
     return runs;
 }
 
+// The texts drawn inside `window` (its title bar is the host's), in the
+// order they were drawn: each a run of glyphs on one line, no more than about
+// a space apart (a label, a preview, a line of a wrapped text).
+std::vector<std::string> drawnRuns(const ImGuiWindow& window)
+{
+    const float space = spaceAdvance();
+    std::vector<std::string> runs;
+    float lineY = 0.0f, pen = 0.0f;
+    for (const ShownGlyph& g : glyphsIn(*window.DrawList, window.InnerClipRect)) {
+        const bool sameRun = !runs.empty() && std::fabs(g.y - lineY) < 1.0f && g.x >= pen - 0.5f &&
+                             g.x - pen <= space * 1.5f;
+        if (!sameRun) {
+            runs.emplace_back();
+            lineY = g.y;
+        } else if (const long blanks = std::lround((g.x - pen) / space); blanks > 0) {
+            runs.back().append(static_cast<std::size_t>(blanks), ' ');
+        }
+        appendUtf8(runs.back(), g.codepoint);
+        pen = g.x + g.advance;
+    }
+    return runs;
+}
+
 // Of the texts shown, those that are the label of an item there: what a user
 // could name in a `ui` line in this frame.
 std::string shownLabelsNote(Driver& d, ImGuiWindow* window)
@@ -796,7 +819,18 @@ bool UiDriver::run(const std::string& args, std::string* error)
             return false;
         return clickRow(d, label, wanted, error);
     }
-    return usage("frame|click|type|pick|open|close|hover ...");
+    if (verb == "text") {
+        if (!nothingLeft(rest))
+            return usage("text");
+        // What the page drew in one frame: the settings window, then its open list.
+        frame();
+        const ImGuiWindow* const windows[] = {d.settings(), openListWindow()};
+        for (const ImGuiWindow* window : windows)
+            for (const std::string& text : window ? drawnRuns(*window) : std::vector<std::string>())
+                state_->say("text: " + text);
+        return true;
+    }
+    return usage("frame|click|type|pick|open|close|hover|text ...");
 }
 
 std::optional<std::string> UiDriver::shownIn(const std::string& label)
