@@ -5,12 +5,7 @@
 //   - Identities
 #include "maps/choices_file.h"
 
-#include "maps/mods_folder.h"
-
-#include <algorithm>
 #include <charconv>
-
-namespace fs = std::filesystem;
 
 //-----------------------------------------------------------------------------
 // Text
@@ -93,39 +88,4 @@ std::string formatChoices(const StoredChoices& choices)
 std::string trainingIdentity(const MapChoice& row)
 {
     return storableIdentity(row.loadArg) ? row.loadArg : std::string();
-}
-
-namespace {
-
-std::string workshopIdentityOrThrow(std::string_view loadArg, const fs::path& folder)
-{
-    // The scan writes a row's path as the folder's own, a separator, then the
-    // names below it; the row's path is read back in the same narrow code
-    // page it was written in, so the folder's part compares exactly.
-    const fs::path::string_type whole = settingPath(loadArg).native();
-    const fs::path::string_type& root = folder.native();
-    if (root.empty() || whole.size() <= root.size() || whole.compare(0, root.size(), root) != 0)
-        return {};
-    fs::path::string_type below = whole.substr(root.size());
-    const auto separator = [](fs::path::value_type c) { return c == '/' || c == fs::path::preferred_separator; };
-    below.erase(below.begin(), std::find_if_not(below.begin(), below.end(), separator));
-    // '/' on every platform, so that the file reads the same everywhere; on
-    // POSIX a backslash is part of a name and stays.
-    std::replace(below.begin(), below.end(), static_cast<fs::path::value_type>(fs::path::preferred_separator),
-                 static_cast<fs::path::value_type>('/'));
-    const std::u8string text = fs::path(below).u8string();
-    std::string identity(text.begin(), text.end());
-    return storableIdentity(identity) ? identity : std::string();
-}
-
-}  // namespace
-
-std::string workshopIdentity(std::string_view loadArg, const fs::path& folder)
-{
-    // A name with no UTF-8 form, or no memory left: nothing identifies the row.
-    try {
-        return workshopIdentityOrThrow(loadArg, folder);
-    } catch (...) {
-        return {};
-    }
 }

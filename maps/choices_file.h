@@ -21,7 +21,6 @@
 #include "maps/map_choice.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -54,8 +53,6 @@ StoredChoices parseChoices(std::string_view text);
 // Windows): a line for each choice stored, none when nothing is.
 std::string formatChoices(const StoredChoices& choices);
 
-// What identifies a row, or empty when nothing storable does: a training
-// pack by its code; a workshop map by its path below `folder`, the folder the
-// scan that found it walked, with '/' between folders and in UTF-8.
+// What identifies a training pack: its code, or empty when it cannot stand
+// on a line (a workshop map's: workshopIdentity, maps/mods_folder.h).
 std::string trainingIdentity(const MapChoice& row);
-std::string workshopIdentity(std::string_view loadArg, const std::filesystem::path& folder);

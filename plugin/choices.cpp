@@ -13,6 +13,7 @@
 #include "maps/choice_rule.h"
 #include "maps/choices_file.h"
 #include "maps/map_choice.h"
+#include "maps/mods_folder.h"
 #include "maps/safe_write.h"
 #include "maps/settings_save_check.h"
 #include "maps/training_file.h"

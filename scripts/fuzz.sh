@@ -38,5 +38,5 @@ fuzz() {
 }
 
 fuzz settings maps/settings_file.cpp maps/settings_save_check.cpp maps/safe_write.cpp
-fuzz training maps/training_file.cpp maps/safe_write.cpp
+fuzz training maps/training_file.cpp maps/choices_file.cpp maps/safe_write.cpp
 echo "fuzz: ok"
