@@ -1,5 +1,6 @@
 // The host's one seam to the platform: loading a shared library, finding
-// the running program, and telling whether input comes from a terminal.
+// the running program, telling whether input comes from a terminal, and
+// making a FIFO.
 #pragma once
 
 #include "host/sdk_api.h"
@@ -18,5 +19,9 @@ HOSTSDK_API void closeLibrary(void* library);
 HOSTSDK_API std::string programDirectory();
 // True when standard input is an interactive terminal.
 HOSTSDK_API bool stdinIsTerminal();
+
+// Makes a FIFO (a named pipe in the file system) at `path`; false with a
+// message where there is none to make (Windows).
+HOSTSDK_API bool makeFifo(const std::string& path, std::string* error);
 
 }  // namespace sim

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <cerrno>
+#include <cstring>
+
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sim {
@@ -37,5 +41,13 @@ std::string programDirectory()
 }
 
 bool stdinIsTerminal() { return isatty(0) != 0; }
+
+bool makeFifo(const std::string& path, std::string* error)
+{
+    if (mkfifo(path.c_str(), 0644) == 0)
+        return true;
+    *error = std::strerror(errno);
+    return false;
+}
 
 }  // namespace sim

@@ -38,4 +38,10 @@ std::string programDirectory()
 
 bool stdinIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
 
+bool makeFifo(const std::string&, std::string* error)
+{
+    *error = "Windows has no FIFOs in its file system";
+    return false;
+}
+
 }  // namespace sim

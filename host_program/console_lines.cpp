@@ -8,6 +8,8 @@
 //   - Files and the plugin's lifecycle
 #include "host_program/program.h"
 
+#include "host/platform.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +36,9 @@ constexpr const char* kHelp =
     "  plugin load|unload|reload    the plugin's lifecycle\n"
     "  file add|remove PATH         the player creates an empty file / deletes a file\n"
     "                               (relative to the working directory)\n"
+    "  file write PATH TEXT         the player writes TEXT into a file by hand, \\n for\n"
+    "                               a line end (PATH without spaces)\n"
+    "  file fifo PATH               a FIFO in a file's place (not on Windows)\n"
     "  load_freeplay MAP, load_training CODE, load_workshop PATH, queue\n"
     "                               the game's own commands; \";\" separates several\n"
     "                               of these on one line (not the host's own lines)\n"
@@ -52,7 +57,8 @@ constexpr const char* kHelp =
     "  ui pick LABEL ROW            choose a row of a map list: its text, or #N\n"
     "                               for the row at position N, counting from 0\n"
     "  ui open LABEL / ui close     open a map list and leave it open / close it\n"
-    "  ui hover LABEL               hover LABEL and print its tooltip\n";
+    "  ui hover LABEL               hover LABEL and print its tooltip\n"
+    "  ui text                      print each text the page draws, in drawing order\n";
 
 }  // namespace
 
@@ -157,14 +163,20 @@ bool Session::run(const std::string& line, std::string* error)
         return false;
     }
     if (name == "file") {
-        // The player adds or deletes a file (a map in the mods folder)
-        // while the game runs; the path is relative to the working directory.
-        if (w.size() < 3 || (w[1] != "add" && w[1] != "remove")) {
-            *error = "usage: file add|remove PATH";
+        // The player adds or deletes a file (a map in the mods folder),
+        // writes one by hand, or leaves a FIFO in a file's place, while
+        // the game runs; the path is relative to the working directory.
+        const bool known = w.size() >= 3 && (w[1] == "add" || w[1] == "remove" || w[1] == "fifo" || w[1] == "write");
+        if (!known || (w[1] == "write" && w.size() < 4)) {
+            *error = "usage: file add|remove|fifo PATH, file write PATH TEXT";
             return false;
         }
         const std::string args = rest();
         const std::size_t path = args.find_first_not_of(" \t", w[1].size());
+        if (w[1] == "write")
+            return writeFile(w[2], args.substr(args.find(w[2], path) + w[2].size() + 1), error);
+        if (w[1] == "fifo")
+            return makeFifo(args.substr(path), error);
         return changeFile(w[1] == "add", args.substr(path), error);
     }
     if (name == "ui")
@@ -232,6 +244,46 @@ bool Session::changeFile(bool add, const std::string& path, std::string* error)
         return false;
     }
     host_.say("file removed " + path);
+    return true;
+}
+
+// TEXT as the file's whole contents, "\\n" standing for a line feed; the
+// bytes as given on every platform, as a hand edit would leave them.
+bool Session::writeFile(const std::string& path, const std::string& text, std::string* error)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            bytes += '\n';
+            ++i;
+        } else {
+            bytes += text[i];
+        }
+    }
+    // Opening a FIFO to write would wait for a reader.
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) {
+        *error = "cannot write " + path + ": not a regular file";
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush()) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    host_.say("file written " + path);
+    return true;
+}
+
+bool Session::makeFifo(const std::string& path, std::string* error)
+{
+    std::string why;
+    if (!sim::makeFifo(path, &why)) {
+        *error = "cannot make a FIFO at " + path + ": " + why;
+        return false;
+    }
+    host_.say("file fifo " + path);
     return true;
 }
 

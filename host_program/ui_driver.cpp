@@ -262,5 +262,16 @@ bool UiDriver::run(const std::string& args, std::string* error)
             return false;
         return clickRow(d, label, wanted, error);
     }
-    return usage("frame|click|type|pick|open|close|hover ...");
+    if (verb == "text") {
+        if (!nothingLeft(rest))
+            return usage("text");
+        // What the page drew in one frame: the settings window, then its open list.
+        frame();
+        const ImGuiWindow* const windows[] = {d.settings(), openListWindow()};
+        for (const ImGuiWindow* window : windows)
+            for (const std::string& text : window ? drawnRuns(*window) : std::vector<std::string>())
+                state_->say("text: " + text);
+        return true;
+    }
+    return usage("frame|click|type|pick|open|close|hover|text ...");
 }

@@ -13,6 +13,10 @@
 //   ui open LABEL           open the picker LABEL and leave it open
 //   ui close                close the open picker, if any
 //   ui hover LABEL          hover LABEL; "tooltip: TEXT" when one shows
+//   ui text                 "text: TEXT" for each text the page drew in one
+//                           frame, in drawing order, one per run of text
+//   ui text                 "text: TEXT" for each text the page drew in one
+//                           frame, in drawing order, one per run of text
 //
 // LABEL and ROW may be in double quotes; ROW may be #N, the row at position N
 // from 0 in the whole list ("#N" in quotes is a text). A row is matched by

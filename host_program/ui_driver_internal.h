@@ -86,6 +86,10 @@ std::string textOf(std::vector<ShownGlyph> glyphs, std::optional<float> startX =
 std::string shownForm(const std::string& text);
 // The text of every tooltip showing after the last frame.
 std::vector<std::string> shownTooltips();
+// The texts drawn inside `window` (its title bar is the host's), in the order
+// they were drawn: each a run of glyphs on one line, no more than about a
+// space apart (a label, a preview, a line of a wrapped text).
+std::vector<std::string> drawnRuns(const ImGuiWindow& window);
 
 // The open picker's list, or null.
 ImGuiWindow* openListWindow();

@@ -188,6 +188,26 @@ std::string shownForm(const std::string& text)
     return out;
 }
 
+std::vector<std::string> drawnRuns(const ImGuiWindow& window)
+{
+    const float space = spaceAdvance();
+    std::vector<std::string> runs;
+    float lineY = 0.0f, pen = 0.0f;
+    for (const ShownGlyph& g : glyphsIn(*window.DrawList, window.InnerClipRect)) {
+        const bool sameRun = !runs.empty() && std::fabs(g.y - lineY) < 1.0f && g.x >= pen - 0.5f &&
+                             g.x - pen <= space * 1.5f;
+        if (!sameRun) {
+            runs.emplace_back();
+            lineY = g.y;
+        } else if (const long blanks = std::lround((g.x - pen) / space); blanks > 0) {
+            runs.back().append(static_cast<std::size_t>(blanks), ' ');
+        }
+        appendUtf8(runs.back(), g.codepoint);
+        pen = g.x + g.advance;
+    }
+    return runs;
+}
+
 namespace {
 
 // The texts `window` shows, each a run of glyphs no more than about a space

@@ -3,7 +3,7 @@
 //
 // Index:
 //   - The choice
-//   - Rescans
+//   - A workshop map's identity
 //
 // Each platform's half (the running executable, the variable's text as a
 // path) is in maps/mods_folder_posix.cpp and maps/mods_folder_windows.cpp.
@@ -11,6 +11,7 @@
 
 #include "maps/workshop_scan.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -50,13 +51,41 @@ std::string shownPath(const fs::path& path)
 }
 
 //-----------------------------------------------------------------------------
-// Rescans
+// A workshop map's identity
 //-----------------------------------------------------------------------------
 
-std::int32_t positionOf(const MapList& list, std::string_view loadArg, std::int32_t fallback)
+namespace {
+
+std::string workshopIdentityOrThrow(std::string_view loadArg, const fs::path& folder)
 {
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].loadArg == loadArg)
-            return static_cast<std::int32_t>(i);
-    return fallback;
+    // The scan writes a row's path as the folder's own, a separator, then the
+    // names below it; the row's path is read back in the same narrow code
+    // page it was written in, so the folder's part compares exactly.
+    const fs::path::string_type whole = settingPath(loadArg).native();
+    const fs::path::string_type& root = folder.native();
+    if (root.empty() || whole.size() <= root.size() || whole.compare(0, root.size(), root) != 0)
+        return {};
+    fs::path::string_type below = whole.substr(root.size());
+    const auto separator = [](fs::path::value_type c) { return c == '/' || c == fs::path::preferred_separator; };
+    below.erase(below.begin(), std::find_if_not(below.begin(), below.end(), separator));
+    // '/' on every platform, so that it reads the same everywhere; on POSIX
+    // a backslash is part of a name and stays.
+    std::replace(below.begin(), below.end(), static_cast<fs::path::value_type>(fs::path::preferred_separator),
+                 static_cast<fs::path::value_type>('/'));
+    const std::u8string text = fs::path(below).u8string();
+    std::string identity(text.begin(), text.end());
+    // A line end in a name would cut its line in the choices file.
+    return identity.find_first_of("\r\n") == std::string::npos ? identity : std::string();
+}
+
+}  // namespace
+
+std::string workshopIdentity(std::string_view loadArg, const fs::path& folder)
+{
+    // A name with no UTF-8 form, or no memory left: nothing identifies the row.
+    try {
+        return workshopIdentityOrThrow(loadArg, folder);
+    } catch (...) {
+        return {};
+    }
 }

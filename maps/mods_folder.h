@@ -33,5 +33,8 @@ std::filesystem::path chooseModsFolder(std::string_view setting,
 // A path as the settings page shows it (UTF-8).
 std::string shownPath(const std::filesystem::path& path);
 
-// Where the row with this `loadArg` stands in `list`; `fallback` when no row has it.
-std::int32_t positionOf(const MapList& list, std::string_view loadArg, std::int32_t fallback);
+// What identifies a workshop map across rescans and loads: its path below
+// `folder`, the folder the scan that found it walked, with '/' between
+// folders on every platform, in UTF-8. Empty when the row is not below that
+// folder or its path cannot stand on a line of its own.
+std::string workshopIdentity(std::string_view loadArg, const std::filesystem::path& folder);

@@ -63,20 +63,27 @@ std::string formatTrainingMaps(const MapList& rows)
     return text;
 }
 
-void loadTrainingMaps(const std::filesystem::path& file)
+bool readTrainingFile(const std::filesystem::path& file, MapList& rows)
 {
-    trainingMaps.clear();
-    // onLoad goes on whatever happens here: out of memory, the list stays empty.
+    // The caller goes on whatever happens here: out of memory, nothing is read.
     try {
         std::string text;
         if (!readFileBytes(file, text))
-            return;
-        MapList rows = parseTrainingMaps(text);
+            return false;
+        MapList read = parseTrainingMaps(text);
         std::string().swap(text);
-        trainingMaps = std::move(rows);
+        rows = std::move(read);
+        return true;
     } catch (...) {
-        MapList().swap(trainingMaps);
+        return false;
     }
+}
+
+bool loadTrainingMaps(const std::filesystem::path& file)
+{
+    // Emptied first, so that a list that cannot be read leaves nothing behind.
+    MapList().swap(trainingMaps);
+    return readTrainingFile(file, trainingMaps);
 }
 
 bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows)

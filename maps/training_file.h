@@ -18,7 +18,12 @@ std::string formatTrainingMaps(const MapList& rows);
 // Replaces the file whole, or leaves the old one as it was. False on failure.
 bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows);
 
-// Rebuilds trainingMaps from the file (empty when it cannot be opened).
-void loadTrainingMaps(const std::filesystem::path& file = kTrainingFileName);
+// The file's rows into `rows`. False, with `rows` untouched, when the file is
+// not read: missing, not a regular file, too large, unreadable, no memory.
+bool readTrainingFile(const std::filesystem::path& file, MapList& rows);
+
+// Rebuilds trainingMaps from the file (empty when it cannot be read). False
+// when it was not read.
+bool loadTrainingMaps(const std::filesystem::path& file = kTrainingFileName);
 // Rewrites the file whole from trainingMaps, or leaves the old one as it was.
 void saveTrainingMaps(const std::filesystem::path& file = kTrainingFileName);

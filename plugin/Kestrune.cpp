@@ -62,8 +62,11 @@ void Kestrune::onLoad()
 
     // The lists come first: the settings hold positions in them.
     scanWorkshop(folderVar.getStringValue(), false);
-    loadTrainingMaps();
+    loadTrainingList();
     loadSettings();
+    // After both lists and the settings: the choices name rows of the lists
+    // and count only beside the settings' indexes.
+    loadChoices();
     // After the settings, which turn the option off.
     stayInLobbyOnWin = stayVar.getBoolValue();
     LoadHooks();
@@ -75,18 +78,15 @@ void Kestrune::onLoad()
 
 bool Kestrune::scanWorkshop(const std::string& setting, bool keepSelection)
 {
-    const MapChoice* selected = keepSelection ? rowAt(workshopMaps, workshopIndex) : nullptr;
-    const bool hadSelection = selected != nullptr;
-    const std::string selectedArg = hadSelection ? selected->loadArg : std::string();
     const std::filesystem::path folder = chooseModsFolder(setting, runningExecutable());
+    workshopRoot = folder;
     workshopFolder = shownPath(folder);
     scanWorkshopMaps(folder);
-    if (!hadSelection)
+    if (!keepSelection)
         return false;
-    // A map no longer found leaves the index as it is: the index rule covers it.
-    const std::int32_t before = workshopIndex;
-    workshopIndex = positionOf(workshopMaps, selectedArg, workshopIndex);
-    return workshopIndex != before;
+    // The chosen map is followed by what it is, not by where it stood: a map
+    // gone for now is missing, and no other takes its place.
+    return resolveWorkshopChoice();
 }
 
 void Kestrune::rescanWorkshop()
@@ -94,6 +94,7 @@ void Kestrune::rescanWorkshop()
     const CVarWrapper folderVar = cvars->getCvar(kModsFolderVar);
     if (scanWorkshop(folderVar ? folderVar.getStringValue() : std::string(), true))
         saveSettings();
+    saveChoices();
 }
 
 void Kestrune::onUnload()

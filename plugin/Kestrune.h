@@ -4,6 +4,7 @@
 #include "host/plugin.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 // The name the host shows for the plugin.
@@ -58,6 +59,30 @@ public:
     void loadSettings();
     void saveSettings();  // through the save check (maps/settings_save_check.cpp)
 
+    //-- Chosen maps by identity (plugin/choices.cpp) ---------------------------
+    // Reads the choices file, after the settings file, and resolves both
+    // choices; saves the settings when an index moved, and the choices file
+    // when it is missing or stale.
+    void loadChoices();
+    // Writes the choices file when what it would hold changed. Never per frame.
+    void saveChoices();
+    // Follow the chosen row by its identity after its list changed. True when
+    // the index moved (the caller saves the settings, then the choices).
+    bool resolveTrainingChoice();
+    bool resolveWorkshopChoice();
+    // The player picked the row at the index: it is the choice from now on.
+    void chooseTrainingRow();
+    void chooseWorkshopRow();
+    // Reads the training file at load, noting how the read went.
+    void loadTrainingList();
+    // Before the page rewrites the training file: re-reads it when it changed
+    // since it was last read or written, or its last read failed, and follows
+    // the chosen pack into what it holds now. False when it is there but
+    // cannot be read: then it must not be written.
+    bool refreshTrainingList();
+    // Rewrites the training file from trainingMaps, noting what it now is.
+    void saveTrainingList();
+
     //-- Settings page (ui/settings_page.cpp) -----------------------------------
     // Called by the host once per frame inside its settings window.
     void drawSettingsPage() override;
@@ -74,7 +99,16 @@ public:
     bool loadFreeplay = false;        // map type Freeplay chosen
     bool requeue = false;             // queue again after the map is loaded
 
+    // What the chosen pack and map are (see maps/choices_file.h); empty when
+    // nothing identifies them and the index alone counts.
+    std::string trainingChoice;
+    std::string workshopChoice;
+    bool trainingMissing = false;     // the chosen pack is in no row: none is loaded
+    bool workshopMissing = false;     // the chosen map is in no row: none is loaded
+
     //-- Page state ------------------------------------------------------------
-    std::string workshopFolder;        // the folder the last scan walked, as shown
-    const char* addRefusal = nullptr;  // why the last add was refused, shown under its button
+    std::filesystem::path workshopRoot;  // the folder the last scan walked
+    std::string workshopFolder;          // the same, as shown
+    const char* addRefusal = nullptr;    // why the last add was refused, shown under its button
+    const char* removeRefusal = nullptr; // why the last removal was refused, shown under its button
 };

@@ -9,6 +9,7 @@
 #              the run left at the top of the working directory
 #   home/      optional: copied as the host's working directory before the run
 #   args       optional: more arguments for the host, one a line (e.g. --echo)
+#   posix_only optional: not run on Windows, for the reason it gives
 #
 # A script may write the working directory's absolute path as @WORK@ (to give
 # the plugin an absolute folder); the output shows that path as @WORK@ again,

@@ -60,6 +60,7 @@ constexpr const char* kStayTip =
     "After winning a game, it keeps you in the lobby, allowing you to team up with you team mate";
 constexpr const char* kAddTip = "Adds a custom training map to the list.";
 constexpr const char* kRemoveTip = "Removes the selected training map from the list.";
+constexpr const char* kListUnreadable = "The training list could not be read, so it was not changed.";
 
 template <std::size_t N>
 std::string bufferText(const char (&buffer)[N])
@@ -110,6 +111,20 @@ const char* previewText(const std::string& label)
     return previewBuffer;
 }
 
+// The preview of a chosen map that no row has: what it is, and that it is
+// missing. Kept between frames, so that its storage is not made each frame.
+std::string missingPreview;
+
+const char* missingText(const std::string& identity)
+{
+    const std::size_t shown = shownLabelBytes(identity);
+    missingPreview.assign(identity, 0, shown);
+    if (shown < identity.size())
+        missingPreview += "...";
+    missingPreview += " (missing)";
+    return missingPreview.c_str();
+}
+
 // One row of an open list. True when it was clicked.
 bool drawRow(const MapChoice& row, std::int32_t position, bool current)
 {
@@ -133,12 +148,16 @@ bool drawRow(const MapChoice& row, std::int32_t position, bool current)
 // One combo over `list` selecting into `index`. While its list is open the
 // settings are saved every frame, the frame of a click included, so a new
 // choice is on disk at once (the save itself skips bytes already there).
-void drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::int32_t& index)
+// `missing` is the identity of a chosen map that no row has: no row is the
+// current one then, whatever the index. True when a row was clicked.
+bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::int32_t& index,
+                const std::string* missing = nullptr)
 {
     // A stored index may lie outside the list: the preview is then empty.
-    const MapChoice* selected = rowAt(list, index);
-    if (!ImGui::BeginCombo(text, selected ? previewText(selected->label) : ""))
-        return;
+    const MapChoice* selected = missing ? nullptr : rowAt(list, index);
+    const char* preview = missing ? missingText(*missing) : selected ? previewText(selected->label) : "";
+    if (!ImGui::BeginCombo(text, preview))
+        return false;
     const bool opening = ImGui::IsWindowAppearing();
     if (opening) {
         rowFilter.Clear();
@@ -163,15 +182,18 @@ void drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
     // the same.
     const float rowsTop = ImGui::GetCursorPosY();
     bool currentDrawn = false;
+    bool clicked = false;
     ImGuiListClipper clipper;
     clipper.Begin(count);
     while (clipper.Step()) {
         for (int shown = clipper.DisplayStart; shown < clipper.DisplayEnd; ++shown) {
             const std::int32_t position = filtering ? filteredRows[static_cast<std::size_t>(shown)] : shown;
-            const bool current = index == position;
+            const bool current = selected && index == position;
             currentDrawn = currentDrawn || current;
-            if (drawRow(list[static_cast<std::size_t>(position)], position, current))
+            if (drawRow(list[static_cast<std::size_t>(position)], position, current)) {
                 index = position;
+                clicked = true;
+            }
             widestRow = std::max(widestRow, ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x);
         }
     }
@@ -182,7 +204,7 @@ void drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
     if (opening && selected && !currentDrawn) {
         const ImVec2 end = ImGui::GetCursorPos();
         ImGui::SetCursorPosY(rowsTop + static_cast<float>(index) * ImGui::GetTextLineHeightWithSpacing());
-        drawRow(*selected, index, true);  // a click keeps it selected
+        clicked = drawRow(*selected, index, true) || clicked;  // a click keeps it selected
         ImGui::SetCursorPos(end);
     }
     // Moving the cursor out to the widest row's end makes it part of the
@@ -192,6 +214,7 @@ void drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
     ImGui::SetCursorPos(end);
     ImGui::EndCombo();
     plugin.saveSettings();
+    return clicked;
 }
 
 //-----------------------------------------------------------------------------
@@ -203,30 +226,49 @@ void addTrainingMap(Kestrune& plugin)
     const std::string code = bufferText(newTrainingCode);
     const std::string name = bufferText(newTrainingName);
     plugin.addRefusal = trainingAddRefusal(code, name);
+    // The pack goes into what the file holds now, so that a line added by
+    // hand while the game runs is kept; a file that is there but cannot be
+    // read is not replaced.
+    if (!plugin.addRefusal && !plugin.refreshTrainingList())
+        plugin.addRefusal = kListUnreadable;
     if (!plugin.addRefusal) {
         trainingMaps.push_back({code, name});
-        saveTrainingMaps();
+        plugin.saveTrainingList();
+        // A chosen pack that was missing is selected again when it comes back.
+        plugin.resolveTrainingChoice();
+        plugin.removeRefusal = nullptr;
         // Emptied even when the file could not be written: the row is in the
         // list and reaches the file with the next add that succeeds.
         newTrainingCode[0] = '\0';
         newTrainingName[0] = '\0';
     }
     plugin.saveSettings();
+    plugin.saveChoices();
 }
 
 void removeTrainingMap(Kestrune& plugin)
 {
+    plugin.removeRefusal = nullptr;
+    if (!plugin.refreshTrainingList()) {
+        plugin.removeRefusal = kListUnreadable;
+        return;
+    }
+    // A missing chosen pack: the row at the index is one the player never chose.
+    if (plugin.trainingMissing)
+        return;
     const std::int32_t index = plugin.trainingIndex;
     if (!rowAt(trainingMaps, index))
         return;
     trainingMaps.erase(trainingMaps.begin() + index);
-    saveTrainingMaps();
+    plugin.saveTrainingList();
     // The pack that took its place stays selected; past the end, the new
     // last one; in an empty list, 0 as at first.
     const auto size = static_cast<std::int32_t>(trainingMaps.size());
     if (index >= size)
         plugin.trainingIndex = size > 0 ? size - 1 : 0;
+    plugin.chooseTrainingRow();
     plugin.saveSettings();
+    plugin.saveChoices();
 }
 
 //-----------------------------------------------------------------------------
@@ -337,11 +379,18 @@ void Kestrune::drawSettingsPage()
     // Training nor Workshop is on, and those two may both show.
     if (!loadTraining && !loadWorkshop)
         drawPicker(*this, "Maps", freeplayMaps, freeplayIndex);
+    // A picked pack or map is the choice from now on, by what it is.
     const bool trainingPicker = loadTraining && !trainingMaps.empty();
-    if (trainingPicker)
-        drawPicker(*this, "Training Packs", trainingMaps, trainingIndex);
-    if (loadWorkshop && !workshopMaps.empty())
-        drawPicker(*this, "Workshop Maps", workshopMaps, workshopIndex);
+    if (trainingPicker &&
+        drawPicker(*this, "Training Packs", trainingMaps, trainingIndex, trainingMissing ? &trainingChoice : nullptr)) {
+        chooseTrainingRow();
+        saveChoices();
+    }
+    if (loadWorkshop && !workshopMaps.empty() &&
+        drawPicker(*this, "Workshop Maps", workshopMaps, workshopIndex, workshopMissing ? &workshopChoice : nullptr)) {
+        chooseWorkshopRow();
+        saveChoices();
+    }
 
     gap();
     ImGui::TextUnformatted("Add a Training Map");
@@ -358,6 +407,8 @@ void Kestrune::drawSettingsPage()
         if (ImGui::Button("Remove Training Map"))
             removeTrainingMap(*this);
         tooltipWhenHovered(kRemoveTip);
+        if (removeRefusal)
+            ImGui::TextUnformatted(removeRefusal);
     }
 
     gap();

@@ -674,15 +674,25 @@ TEST(SettingsPage, ASuccessfulAddClearsTheRefusal)
 TEST(SettingsPage, PackAddedWhenItsFileCannotBeWrittenStaysInTheList)
 {
     Page p;
+    // A file that reads but cannot be written. (Something that cannot be
+    // read, such as a folder, is not written at all and takes no pack.)
+#ifdef _WIN32
+    writeFile(kTrainingFileName, "");
+    fs::permissions(kTrainingFileName, fs::perms::owner_read);  // the read-only attribute
+#else
+    fs::create_symlink("gone/training_maps.txt", kTrainingFileName);  // into a folder that is not there
+#endif
     p.load();
-    fs::create_directory(kTrainingFileName);  // in the way of the file
     p.ui("type \"Training Map Code\" A1B2");
     p.ui("type \"Training Map Name\" Saves");
     p.ui("click \"Add Training Map\"");
     EXPECT_EQ(trainingMaps.size(), 1u);
     EXPECT_EQ(newTrainingCode[0], '\0');
     EXPECT_EQ(newTrainingName[0], '\0');
-    EXPECT_TRUE(fs::is_directory(kTrainingFileName));
+    EXPECT_EQ(readFile(kTrainingFileName), "");
+#ifdef _WIN32
+    fs::permissions(kTrainingFileName, fs::perms::owner_all);
+#endif
 }
 
 //-----------------------------------------------------------------------------

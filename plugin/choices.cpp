@@ -1,0 +1,182 @@
+// The chosen training pack and workshop map, followed by what they are
+// rather than by where they stood; the choices file that keeps that; and the
+// training file, read again before it is rewritten when it changed under
+// the plugin, so that nothing the player put there is lost unseen.
+//
+// Index:
+//   - What the plugin last saw of its files
+//   - Resolving
+//   - The choices file
+//   - The training file
+#include "plugin/Kestrune.h"
+
+#include "maps/choice_rule.h"
+#include "maps/choices_file.h"
+#include "maps/map_choice.h"
+#include "maps/mods_folder.h"
+#include "maps/safe_write.h"
+#include "maps/settings_save_check.h"
+#include "maps/training_file.h"
+
+#include <utility>
+
+//-----------------------------------------------------------------------------
+// What the plugin last saw of its files
+//-----------------------------------------------------------------------------
+
+namespace {
+
+// The choices file as last read or written. It is written only when what it
+// would hold differs, and never when it was there but could not be read.
+struct ChoicesOnDisk {
+    std::string bytes;     // as read or written; empty when there is none
+    bool writable = true;  // false: it was there and was not read
+};
+ChoicesOnDisk choicesOnDisk;
+
+// The training file as last read or written, like the list it feeds.
+struct TrainingOnDisk {
+    FileStamp stamp;      // taken before the last read, or after the last write
+    bool unread = false;  // the last read failed, and not for want of the file
+};
+TrainingOnDisk trainingOnDisk;
+
+// Takes a resolution into the plugin's fields. True when the index moved.
+bool take(const ResolvedChoice& resolved, std::int32_t& index, std::string& identity, bool& missing)
+{
+    const bool moved = resolved.index != index;
+    index = resolved.index;
+    identity = resolved.identity;
+    missing = resolved.missing;
+    return moved;
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// Resolving
+//-----------------------------------------------------------------------------
+
+bool Kestrune::resolveTrainingChoice()
+{
+    const ResolvedChoice resolved =
+        resolveChoice(trainingIndex, trainingChoice, trainingMaps.size(),
+                      [](std::size_t row) { return trainingIdentity(trainingMaps[row]); });
+    return take(resolved, trainingIndex, trainingChoice, trainingMissing);
+}
+
+bool Kestrune::resolveWorkshopChoice()
+{
+    const std::filesystem::path& root = workshopRoot;
+    const ResolvedChoice resolved =
+        resolveChoice(workshopIndex, workshopChoice, workshopMaps.size(),
+                      [&root](std::size_t row) { return workshopIdentity(workshopMaps[row].loadArg, root); });
+    return take(resolved, workshopIndex, workshopChoice, workshopMissing);
+}
+
+void Kestrune::chooseTrainingRow()
+{
+    const MapChoice* row = rowAt(trainingMaps, trainingIndex);
+    trainingChoice = row ? trainingIdentity(*row) : std::string();
+    trainingMissing = false;
+}
+
+void Kestrune::chooseWorkshopRow()
+{
+    const MapChoice* row = rowAt(workshopMaps, workshopIndex);
+    workshopChoice = row ? workshopIdentity(row->loadArg, workshopRoot) : std::string();
+    workshopMissing = false;
+}
+
+//-----------------------------------------------------------------------------
+// The choices file
+//-----------------------------------------------------------------------------
+
+void Kestrune::loadChoices()
+{
+    // onLoad goes on whatever happens here: out of memory, nothing
+    // identifies the choices and the indexes alone count, as in the settings
+    // file's own rule.
+    try {
+        choicesOnDisk = {};
+        StoredChoices stored;
+        std::string bytes;
+        if (readFileBytes(kChoicesFileName, bytes)) {
+            stored = parseChoices(bytes);
+            choicesOnDisk.bytes = std::move(bytes);
+        } else if (stampOf(kChoicesFileName).exists) {
+            choicesOnDisk.writable = false;  // not a file we can read: never replaced
+        }
+        trainingChoice = identityAtLoad(stored.training, trainingIndex);
+        workshopChoice = identityAtLoad(stored.workshop, workshopIndex);
+        const bool trainingMoved = resolveTrainingChoice();
+        const bool workshopMoved = resolveWorkshopChoice();
+        if (trainingMoved || workshopMoved)
+            saveSettings();
+        // Written when missing or stale: an install that had none gets it now.
+        saveChoices();
+    } catch (...) {
+        trainingChoice.clear();
+        workshopChoice.clear();
+        trainingMissing = false;
+        workshopMissing = false;
+    }
+}
+
+void Kestrune::saveChoices()
+{
+    if (!choicesOnDisk.writable)
+        return;
+    StoredChoices choices;
+    if (!trainingChoice.empty())
+        choices.training = {true, trainingIndex, trainingChoice};
+    if (!workshopChoice.empty())
+        choices.workshop = {true, workshopIndex, workshopChoice};
+    const std::string text = formatChoices(choices);
+    // Nothing to store and no file: none is made.
+    std::string bytes = textModeBytes(text);
+    if (bytes == choicesOnDisk.bytes)
+        return;
+    if (replaceFileText(kChoicesFileName, text))
+        choicesOnDisk.bytes = std::move(bytes);
+}
+
+//-----------------------------------------------------------------------------
+// The training file
+//-----------------------------------------------------------------------------
+
+void Kestrune::loadTrainingList()
+{
+    // Stamped before the read: an edit made between the two shows as a
+    // change at the next add, and the file is read again then.
+    trainingOnDisk.stamp = stampOf(kTrainingFileName);
+    trainingOnDisk.unread = !loadTrainingMaps() && stampOf(kTrainingFileName).exists;
+}
+
+bool Kestrune::refreshTrainingList()
+{
+    const FileStamp now = stampOf(kTrainingFileName);
+    // No file: the list is written as it stands, as the first add makes it.
+    if (!now.exists)
+        return true;
+    if (!trainingOnDisk.unread && now == trainingOnDisk.stamp)
+        return true;
+    MapList rows;
+    if (!readTrainingFile(kTrainingFileName, rows)) {
+        trainingOnDisk.unread = true;
+        return false;
+    }
+    trainingMaps = std::move(rows);
+    trainingOnDisk = {now, false};
+    if (resolveTrainingChoice())
+        saveSettings();
+    saveChoices();
+    return true;
+}
+
+void Kestrune::saveTrainingList()
+{
+    // A failed write leaves the file as it was, and as it was last seen.
+    if (writeTrainingFile(kTrainingFileName, trainingMaps))
+        trainingOnDisk = {stampOf(kTrainingFileName), false};
+}
