@@ -117,13 +117,39 @@ bool writeSettingsFile(const std::filesystem::path& file, const StoredSettings& 
 // Plugin object
 //-----------------------------------------------------------------------------
 
+namespace {
+
+StoredSettings storedValues(const Kestrune& plugin)
+{
+    StoredSettings values;
+    values.requeue = plugin.requeue;
+    values.loadFreeplay = plugin.loadFreeplay;
+    values.loadTraining = plugin.loadTraining;
+    values.loadWorkshop = plugin.loadWorkshop;
+    values.freeplayIndex = plugin.freeplayIndex;
+    values.trainingIndex = plugin.trainingIndex;
+    values.workshopIndex = plugin.workshopIndex;
+    return values;
+}
+
+// Made once: a save that finds nothing to do must cost no allocation.
+const std::filesystem::path& settingsFile()
+{
+    static const std::filesystem::path file = kSettingsFileName;
+    return file;
+}
+
+}  // namespace
+
 void Kestrune::loadSettings()
 {
+    // The file was read, not written by this plugin: the next save looks.
+    forgetWrittenSettings();
     StoredSettings values;
     values.freeplayIndex = freeplayIndex;
     values.trainingIndex = trainingIndex;
     values.workshopIndex = workshopIndex;
-    if (!readSettingsFile(kSettingsFileName, values))
+    if (!readSettingsFile(settingsFile(), values))
         return;
 
     requeue = values.requeue;
@@ -138,15 +164,13 @@ void Kestrune::loadSettings()
 
 void Kestrune::saveSettings()
 {
-    StoredSettings values;
-    values.requeue = requeue;
-    values.loadFreeplay = loadFreeplay;
-    values.loadTraining = loadTraining;
-    values.loadWorkshop = loadWorkshop;
-    values.freeplayIndex = freeplayIndex;
-    values.trainingIndex = trainingIndex;
-    values.workshopIndex = workshopIndex;
-    // Called every frame while a list is open: bytes already on disk are not
-    // written again.
-    saveSettingsIfChanged(kSettingsFileName, values);
+    // Bytes already on disk are not written again; one stat tells.
+    saveSettingsIfChanged(settingsFile(), storedValues(*this));
+}
+
+void Kestrune::saveSettingsEachFrame()
+{
+    // Made every frame while a list is open: the stat too is made only a few
+    // times a second while nothing changes.
+    saveSettingsIfChanged(settingsFile(), storedValues(*this), LookAtFile::Paced);
 }

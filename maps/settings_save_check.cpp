@@ -4,6 +4,7 @@
 //   - Decision
 //   - Platform seam: stat, clock, read back
 //   - Save
+//   - Test seams: clock, count of file-system calls
 #include "maps/settings_save_check.h"
 
 #include "maps/safe_write.h"
@@ -30,6 +31,14 @@ std::int64_t stampGrain(std::int64_t modified)
 {
     constexpr std::int64_t kSecond = 1000000000;
     return modified % kSecond == 0 ? 2 * kSecond : kSecond / 10;
+}
+
+bool lookDue(const WrittenSettings& last, const StoredSettings& values, LookAtFile look,
+             std::chrono::steady_clock::time_point now)
+{
+    if (look == LookAtFile::Always || !last.looked || !(last.values == values))
+        return true;
+    return now - last.lookedAt >= kPacedLookInterval;
 }
 
 SaveAction decideSave(const WrittenSettings& last, const StoredSettings& values, const FileStamp& current)
@@ -185,12 +194,25 @@ namespace {
 // Lives with the module: a reloaded plugin starts by writing.
 WrittenSettings lastWritten;
 
+std::chrono::steady_clock::time_point steadyNow() { return std::chrono::steady_clock::now(); }
+SteadyClockNow pacingClock = &steadyNow;
+std::uint64_t fileSystemCalls = 0;
+
 }  // namespace
 
-bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettings& values)
+bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettings& values, LookAtFile look)
 {
+    // The clock alone decides whether to look: a frame of an open list that
+    // changed nothing makes no file-system call, nor anything else here.
+    const std::chrono::steady_clock::time_point lookedAt = pacingClock();
+    if (!lookDue(lastWritten, values, look, lookedAt))
+        return lastWritten.known;
+    lastWritten.looked = true;
+    lastWritten.lookedAt = lookedAt;
+
     // Taken before the stat: what the stat shows was there at this time.
     const std::int64_t now = clockNow();
+    ++fileSystemCalls;
     const FileStamp current = stampOf(file);
     switch (decideSave(lastWritten, values, current)) {
     case SaveAction::Skip:
@@ -198,6 +220,7 @@ bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettin
     case SaveAction::Verify:
         // Once the clock has moved past the stamp's grain, an edit would show
         // in the stamp; until then, only the bytes tell.
+        ++fileSystemCalls;
         if (holdsExactly(file, current, textModeBytes(formatSettings(values)))) {
             lastWritten.verified = stampSettled(current, now);
             return true;
@@ -207,17 +230,29 @@ bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettin
         break;
     }
 
+    // Kept whether or not the write succeeds: a paced save of the same values
+    // tries again at its next look, not every frame.
     lastWritten.known = false;
+    lastWritten.values = values;
+    ++fileSystemCalls;
     if (!writeSettingsFile(file, values))
         return false;
+    ++fileSystemCalls;
     const FileStamp written = stampOf(file);
     // Read back at least once before trusting the stamp: someone may have
     // put another file there between the write and this stat.
     lastWritten.known = written.exists && written.regular;
-    lastWritten.values = values;
     lastWritten.stamp = written;
     lastWritten.verified = false;
     return true;
 }
 
 void forgetWrittenSettings() { lastWritten = WrittenSettings{}; }
+
+//-----------------------------------------------------------------------------
+// Test seams: clock, count of file-system calls
+//-----------------------------------------------------------------------------
+
+void setSaveCheckClock(SteadyClockNow now) { pacingClock = now ? now : &steadyNow; }
+
+std::uint64_t saveCheckFileSystemCalls() { return fileSystemCalls; }

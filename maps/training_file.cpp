@@ -65,6 +65,7 @@ std::string formatTrainingMaps(const MapList& rows)
 
 void loadTrainingMaps(const std::filesystem::path& file)
 {
+    ++mapListsChanged;
     trainingMaps.clear();
     // onLoad goes on whatever happens here: out of memory, the list stays empty.
     try {

@@ -84,6 +84,7 @@ bool Kestrune::scanWorkshop(const std::string& setting, bool keepSelection)
     const std::filesystem::path folder = chooseModsFolder(setting, runningExecutable());
     workshopFolder = shownPath(folder);
     scanWorkshopMaps(folder);
+    ++mapListsChanged;
     if (!hadSelection)
         return false;
     // A map no longer found leaves the index as it is: the index rule covers it.

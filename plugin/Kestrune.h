@@ -45,6 +45,9 @@ public:
     //-- Settings file (maps/settings_file.cpp) --------------------------------
     void loadSettings();
     void saveSettings();
+    // The open list's save, made every frame: while the values are those last
+    // saved it looks at the file only a few times a second.
+    void saveSettingsEachFrame();
 
     //-- Settings page (ui/settings_page.cpp) -----------------------------------
     // Called by the host once per frame inside its settings window.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 extern char newTrainingCode[32];
@@ -17,6 +18,11 @@ inline constexpr std::size_t kLabelShownBytes = 256;
 // otherwise at most kLabelShownBytes, ending before a UTF-8 character the cut
 // would split.
 std::size_t shownLabelBytes(std::string_view label);
+
+// How many times the open list's rows have been run through its filter since
+// the module loaded: once for each change of the filter's text or of the
+// list, none for a frame that changes neither. For tests.
+std::uint64_t openListFilterPasses();
 
 // Why "Add Training Map" refuses this code and name (one short line for the
 // page), or null when it takes them. A code goes unquoted into

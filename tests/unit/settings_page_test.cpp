@@ -11,6 +11,7 @@
 #include "host_program/ui_driver.h"
 #include "ui/settings_page.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -141,26 +142,42 @@ TEST(SettingsPage, SavesAtItsMomentsAndNoOthers)
     }
 }
 
-TEST(SettingsPage, OpenListWritesTheFileEveryFrame)
+// The clock that paces the open list's looks at the settings file, stopped
+// for the test's duration: it moves only when the test moves it.
+struct StoppedClock {
+    StoppedClock() { setSaveCheckClock([] { return now; }); }
+    ~StoppedClock() { setSaveCheckClock(nullptr); }
+    void advance(std::chrono::milliseconds by) { now += by; }
+    static inline std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+};
+
+// While a list is open the file keeps holding the page's values: taken away,
+// it is back within a quarter second, every time, until the list closes.
+TEST(SettingsPage, OpenListKeepsTheFileUntilItCloses)
 {
+    StoppedClock clock;
     Page p;
     p.load();
     p.ui("open Maps");
-    for (int frame = 0; frame < 4; ++frame) {
-        SCOPED_TRACE(frame);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
         p.forgetSettingsFile();
+        clock.advance(kPacedLookInterval);
         p.ui("frame");
         EXPECT_TRUE(p.settingsWritten());
     }
     p.ui("close");
     p.forgetSettingsFile();
+    clock.advance(kPacedLookInterval);
     p.ui("frame");
     EXPECT_FALSE(p.settingsWritten());
 }
 
-// An open list saves every frame, but only writes when the file is not what
-// the page wrote: whatever happened to it, one frame puts the page's bytes back.
-TEST(SettingsPage, OpenListPutsTheFileBackWithinOneFrame)
+// An open list saves every frame, but looks at the file only four times a
+// second while nothing changes, and writes only when the file is not what
+// the page wrote: whatever happened to it, the page's bytes are back within a
+// quarter second, and the frames before that touch no file.
+TEST(SettingsPage, OpenListPutsTheFileBackWithinAQuarterSecond)
 {
     const std::string pageBytes = formatSettings({false, true, false, false, 11, 0, 0});
     struct Row {
@@ -188,6 +205,7 @@ TEST(SettingsPage, OpenListPutsTheFileBackWithinOneFrame)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        StoppedClock clock;
         Page p;
         writeFile(kSettingsFileName, "0\n1 0 0\n11 0 0\n");
         p.load();
@@ -195,15 +213,24 @@ TEST(SettingsPage, OpenListPutsTheFileBackWithinOneFrame)
         p.ui("frame 3");
         ASSERT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
         row.disturb();
+        const std::string disturbed = readFile(kSettingsFileName);
+        const std::uint64_t calls = saveCheckFileSystemCalls();
+        clock.advance(kPacedLookInterval - std::chrono::milliseconds(1));
+        p.ui("frame 5");
+        EXPECT_EQ(saveCheckFileSystemCalls(), calls) << "a frame between the looks touched the file system";
+        EXPECT_EQ(readFile(kSettingsFileName), disturbed);
+        clock.advance(std::chrono::milliseconds(1));
         p.ui("frame");
         EXPECT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
     }
 }
 
-// Frames that would write the same bytes write nothing: no temporary file
-// is made, and the file stays the very same file.
+// Frames that would write the same bytes write nothing, even when they look:
+// no temporary file is made, and the file stays the very same file. A change
+// of the values is written in its own frame, whatever the clock says.
 TEST(SettingsPage, UnchangedFramesLeaveTheFileAsItIs)
 {
+    StoppedClock clock;
     Page p;
     p.load();
     p.ui("open Maps");
@@ -211,12 +238,15 @@ TEST(SettingsPage, UnchangedFramesLeaveTheFileAsItIs)
     const FileStamp before = stampOf(kSettingsFileName);
     ASSERT_TRUE(before.exists);
     std::vector<fs::path> files;
+    const std::uint64_t calls = saveCheckFileSystemCalls();
     for (int frame = 0; frame < 20; ++frame) {
+        clock.advance(kPacedLookInterval);
         p.ui("frame");
         for (const fs::directory_entry& entry : fs::directory_iterator("."))
             if (entry.path().filename() != kSettingsFileName)
                 files.push_back(entry.path());
     }
+    EXPECT_GE(saveCheckFileSystemCalls(), calls + 20) << "each frame was to look at the file";
     EXPECT_EQ(files, std::vector<fs::path>{});
     EXPECT_EQ(stampOf(kSettingsFileName), before);
     // A pick is a change: written in the frame of the click.
@@ -465,6 +495,64 @@ TEST(SettingsPage, FilterShowsMatchingRowsAndAClickStoresTheWholeListPosition)
         p.ui("open \"Training Packs\"");
         EXPECT_EQ(p.driver.shownRows(), "Air dribbles\nSaves\nAir roll\nWall shots\nair ReCoVeRiEs");
     }
+}
+
+// The rows a filter lets through are worked out once per change of the
+// filter or of the list, never again on a frame that changes neither: over a
+// long list that would stall every frame.
+TEST(SettingsPage, AFilterOverALongListIsAppliedOncePerChange)
+{
+    Page p;
+    std::string packs;
+    for (int i = 0; i < 20000; ++i)
+        packs += "C" + std::to_string(i) + ",Pack " + std::to_string(i) + "\n";
+    writeFile(kTrainingFileName, packs);
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
+    p.load();
+    p.ui("open \"Training Packs\"");
+    const std::uint64_t start = openListFilterPasses();
+    p.ui("frame 3");
+    EXPECT_EQ(openListFilterPasses(), start) << "an empty filter lets every row through as it stands";
+
+    // Typed as a user types, a character a frame: one pass per character.
+    const std::string typed = "Pack 1999";
+    for (std::size_t n = 1; n <= typed.size(); ++n)
+        p.ui("type Filter " + typed.substr(0, n));
+    const std::uint64_t typing = openListFilterPasses() - start;
+    EXPECT_EQ(typing, typed.size());
+    EXPECT_EQ(p.driver.shownRows(), "Pack 1999\nPack 19990\nPack 19991\nPack 19992\nPack 19993\nPack 19994\nPack 19995");
+    p.ui("frame 10");
+    EXPECT_EQ(openListFilterPasses(), start + typing);
+    p.ui("pick \"Training Packs\" \"Pack 19997\"");  // scrolls the list, then closes it
+    EXPECT_EQ(openListFilterPasses(), start + typing);
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 19997);
+}
+
+// A list that changes while it is open is filtered again, even when it keeps
+// its length and its storage (a rescan that finds as many maps as before).
+TEST(SettingsPage, AFilteredListChangedWhileOpenIsFilteredAgain)
+{
+    Page p;
+    const fs::path mods = fs::absolute(p.dir.path()) / "mods";
+    writeFile(mods / "alpha.upk", "");
+    writeFile(mods / "beta.upk", "");
+    writeFile(kSettingsFileName, "0\n0 0 1\n0 0 0\n");
+    p.load();
+    p.h.console("kestrune_mods_folder " + mods.string());
+    ASSERT_EQ(workshopMaps.size(), 2u);
+    p.ui("open \"Workshop Maps\"");
+    p.ui("type Filter al");
+    EXPECT_EQ(p.driver.shownRows(), "alpha");
+    const MapChoice* storage = workshopMaps.data();
+
+    fs::remove(mods / "beta.upk");
+    writeFile(mods / "also.upk", "");
+    p.h.console("kestrune_mods_folder " + (mods / ".").string());  // another text, the same folder: a rescan
+    ASSERT_EQ(workshopMaps.size(), 2u);
+    EXPECT_EQ(workshopMaps.data(), storage) << "the row would not show that only the count of changes tells";
+    p.ui("frame");
+    const std::optional<std::string> shown = p.driver.shownRows();
+    EXPECT_TRUE(shown == "alpha\nalso" || shown == "also\nalpha") << shown.value_or("(no list)");
 }
 
 TEST(SettingsPage, LabelsAreDrawnUpTo256BytesCutAtACharacter)
