@@ -268,46 +268,6 @@ void removeTrainingMap(Kestrune& plugin)
 // Status line
 //-----------------------------------------------------------------------------
 
-// `text` with a line feed at each place where Dear ImGui's wrapped text would
-// break it at `width`, by its rule: a word that does not fit starts the next
-// line, and the blanks at a break are dropped.
-std::string wrapped(const std::string& text, const ImFont& font, float fontSize, float width)
-{
-    const float scale = fontSize / font.FontSize;
-    std::string out;
-    out.reserve(text.size() + 16);
-    const char* s = text.data();
-    const char* const end = s + text.size();
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (s < end) {
-        const char* lineEnd = static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(end - s)));
-        if (!lineEnd)
-            lineEnd = end;
-        while (s < lineEnd) {
-            const char* eol = font.CalcWordWrapPositionA(scale, s, lineEnd, width);
-            if (eol <= s) {
-                // Not even one character fits: it goes on a line of its own.
-                eol = s + 1;
-                while (eol < lineEnd && (static_cast<unsigned char>(*eol) & 0xC0) == 0x80)
-                    ++eol;
-            }
-            const char* shownEnd = eol;
-            while (shownEnd > s && blank(shownEnd[-1]) && eol < lineEnd)
-                --shownEnd;
-            out.append(s, shownEnd);
-            s = eol;
-            while (s < lineEnd && blank(*s))
-                ++s;
-            if (s < lineEnd)
-                out += '\n';
-        }
-        if (lineEnd < end)
-            out += '\n';
-        s = lineEnd + (lineEnd < end ? 1 : 0);
-    }
-    return out;
-}
-
 // "N workshop maps in <folder>", made again only when a scan changed the
 // count or the folder, and wrapped again only when that text, the width or
 // the font changed: the line is the same from frame to frame, and Dear
@@ -347,7 +307,7 @@ void drawStatusLine(const Kestrune& plugin)
         line.width = width;
         line.font = font;
         line.fontSize = fontSize;
-        line.shown = wrapped(line.text, *font, fontSize, width);
+        line.shown = wrappedText(line.text, *font, fontSize, width);
     }
     ImGui::TextUnformatted(line.shown.data(), line.shown.data() + line.shown.size());
 }
@@ -355,6 +315,46 @@ void drawStatusLine(const Kestrune& plugin)
 }  // namespace
 
 std::uint64_t openListFilterPasses() { return rowFilterPasses; }
+
+// `text` with a line feed at each place where Dear ImGui's wrapped text would
+// break it at `width`, by its rule: a word that does not fit starts the next
+// line, and the blanks at a break are dropped.
+std::string wrappedText(std::string_view text, const ImFont& font, float fontSize, float width)
+{
+    const float scale = fontSize / font.FontSize;
+    std::string out;
+    out.reserve(text.size() + 16);
+    const char* s = text.data();
+    const char* const end = s + text.size();
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (s < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(end - s)));
+        if (!lineEnd)
+            lineEnd = end;
+        while (s < lineEnd) {
+            const char* eol = font.CalcWordWrapPositionA(scale, s, lineEnd, width);
+            if (eol <= s) {
+                // Not even one character fits: it goes on a line of its own.
+                eol = s + 1;
+                while (eol < lineEnd && (static_cast<unsigned char>(*eol) & 0xC0) == 0x80)
+                    ++eol;
+            }
+            const char* shownEnd = eol;
+            while (shownEnd > s && blank(shownEnd[-1]) && eol < lineEnd)
+                --shownEnd;
+            out.append(s, shownEnd);
+            s = eol;
+            while (s < lineEnd && blank(*s))
+                ++s;
+            if (s < lineEnd)
+                out += '\n';
+        }
+        if (lineEnd < end)
+            out += '\n';
+        s = lineEnd < end ? lineEnd + 1 : end;
+    }
+    return out;
+}
 
 const char* trainingAddRefusal(std::string_view code, std::string_view name)
 {

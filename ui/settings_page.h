@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+struct ImFont;
 
 extern char newTrainingCode[32];
 extern char newTrainingName[64];
@@ -18,6 +21,11 @@ inline constexpr std::size_t kLabelShownBytes = 256;
 // otherwise at most kLabelShownBytes, ending before a UTF-8 character the cut
 // would split.
 std::size_t shownLabelBytes(std::string_view label);
+
+// `text` with a line feed at each place where Dear ImGui's wrapped text would
+// break it at `width` pixels in `font` at `fontSize`: drawn as it stands, it
+// shows what the wrapped text shows, without being wrapped again each frame.
+std::string wrappedText(std::string_view text, const ImFont& font, float fontSize, float width);
 
 // How many times the open list's rows have been run through its filter since
 // the module loaded: once for each change of the filter's text or of the

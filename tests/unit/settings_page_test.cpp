@@ -1,6 +1,7 @@
 // The settings page as a user drives it: Dear ImGui input through the host's
 // settings window, and then what shows, which files are written, and what
 // the plugin does on the next match end.
+#include "allocation_count.h"
 #include "fixture.h"
 
 #include "maps/map_choice.h"
@@ -11,6 +12,9 @@
 #include "host_program/ui_driver.h"
 #include "ui/settings_page.h"
 
+#include <imgui.h>
+
+#include <cfloat>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -252,6 +256,63 @@ TEST(SettingsPage, UnchangedFramesLeaveTheFileAsItIs)
     // A pick is a change: written in the frame of the click.
     p.ui("pick Maps #7");
     EXPECT_EQ(Page::readText(kSettingsFileName), formatSettings({false, false, false, false, 7, 0, 0}));
+}
+
+// A frame that changes nothing makes no path, no string, no allocation of the
+// plugin's own (Dear ImGui's are its own business), with a list open or not:
+// only the name that the host's `getCvar` takes by value, for the lookup of
+// "kestrune_enabled" that every frame makes.
+TEST(SettingsPage, AFrameThatChangesNothingAllocatesOnlyTheVariablesName)
+{
+    // The page, its allocations counted while it draws.
+    struct CountedPage : BakkesMod::Plugin::PluginSettingsWindow {
+        explicit CountedPage(Kestrune* page) : page(page) {}
+        void drawSettingsPage() override
+        {
+            const std::uint64_t before = testing_support::allocationsMade();
+            page->drawSettingsPage();
+            allocations = testing_support::allocationsMade() - before;
+        }
+        std::string pluginName() override { return page->pluginName(); }
+        void attachImGuiContext(std::uintptr_t context) override { page->attachImGuiContext(context); }
+        Kestrune* page;
+        std::uint64_t allocations = 0;
+    };
+    struct Row {
+        const char* what;
+        const char* settings;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"lists closed", "0\n1 0 0\n3 0 0\n", {}},
+        {"\"Maps\" open", "0\n1 0 0\n3 0 0\n", {"open Maps"}},
+        {"a long list open and filtered", "0\n0 1 0\n5 2 0\n", {"open \"Training Packs\"", "type Filter Pack 12"}},
+        {"after a refused add", "0\n0 1 0\n5 2 0\n", {"click \"Add Training Map\""}},
+    };
+    std::string packs;
+    for (int i = 0; i < 2000; ++i)
+        packs += "C" + std::to_string(i) + ",Pack " + std::to_string(i) + "\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        StoppedClock clock;
+        Page p;
+        writeFile(kSettingsFileName, row.settings);
+        writeFile(kTrainingFileName, packs);
+        p.load();
+        CountedPage counted(p.h.kestrune);
+        UiDriver driver([&] { return &counted; }, [](const std::string&) {});
+        std::string error;
+        for (const std::string& line : row.lines)
+            ASSERT_TRUE(driver.run(line, &error)) << line << ": " << error;
+        ASSERT_TRUE(driver.run("frame 3", &error));
+
+        const std::uint64_t before = testing_support::allocationsMade();
+        const CVarWrapper lookup = p.h.kestrune->cvars->getCvar("kestrune_enabled");
+        const std::uint64_t lookupAllocations = testing_support::allocationsMade() - before;
+        ASSERT_TRUE(lookup);
+        ASSERT_TRUE(driver.run("frame", &error));
+        EXPECT_EQ(counted.allocations, lookupAllocations);
+    }
 }
 
 TEST(SettingsPage, RequeReachesTheFileWithTheNextSave)
@@ -907,6 +968,72 @@ TEST(SettingsPage, RescanOfAMissingFolderSaysSoEachTime)
     EXPECT_TRUE(workshopMaps.empty());
     EXPECT_TRUE(pageShows(p, "0 workshop maps in " + mods.string()));
     EXPECT_FALSE(p.settingsWritten());
+}
+
+// The status line is wrapped once, when it changes, and then drawn as it
+// stands: it must show exactly what Dear ImGui's own wrapped text shows, glyph
+// for glyph, at every width.
+TEST(SettingsPage, TheStatusLineWrapsAsDearImGuiWrapsIt)
+{
+    struct Row {
+        const char* what;
+        const char* text;
+        float width;
+    };
+    const Row rows[] = {
+        {"fits", "3 workshop maps in C:\\Games\\mods", 500.0f},
+        {"a folder wider than the window",
+         "12 workshop maps in /home/player/.steam/steam/steamapps/common/rocketleague/TAGame/CookedPCConsole/mods",
+         300.0f},
+        {"words and runs of blanks", "a  bb   ccc    dddd     eeeee  ffffff", 40.0f},
+        // a word longer than a line is cut where it stops fitting
+        {"a long word", "1 workshop map in /aVeryLongFolderNameWithoutAnyPlaceToBreakIt/mods", 90.0f},
+        {"punctuation", "one,two.three;four!five?six'seven\"eight", 50.0f},
+        {"not even one character fits", "ab cd", 1.0f},
+        {"characters outside ASCII", "2 workshop maps in /home/jörg/Spiele/Straße/mods", 70.0f},
+        {"a line feed in the folder", "1 workshop map in /tmp/odd\nname/with a space", 80.0f},
+        {"blanks at the end", "0 workshop maps in /x   ", 60.0f},
+        {"empty", "", 100.0f},
+    };
+
+    ImGuiContext* const previous = ImGui::GetCurrentContext();
+    ImGuiContext* const context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(800.0f, 600.0f);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    ImGui::NewFrame();
+    ImGui::Begin("wrap");
+    ImDrawList& list = *ImGui::GetWindowDrawList();
+    ImFont& font = *ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    // The glyphs drawn for `text`, as corners and texture coordinates.
+    const auto glyphs = [&](const std::string& text, float width) {
+        const int first = list.VtxBuffer.Size;
+        const ImVec4 everywhere(-1e6f, -1e6f, 1e6f, 1e6f);  // nothing clipped away
+        list.AddText(&font, size, ImVec2(10.0f, 20.0f), IM_COL32_WHITE, text.data(), text.data() + text.size(), width,
+                     &everywhere);
+        std::vector<float> out;
+        for (int i = first; i < list.VtxBuffer.Size; ++i)
+            out.insert(out.end(), {list.VtxBuffer[i].pos.x, list.VtxBuffer[i].pos.y, list.VtxBuffer[i].uv.x,
+                                   list.VtxBuffer[i].uv.y});
+        return out;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string shown = wrappedText(row.text, font, size, row.width);
+        const std::vector<float> drawn = glyphs(shown, 0.0f);
+        EXPECT_EQ(drawn, glyphs(row.text, row.width)) << shown;
+        const ImVec2 bySelf = font.CalcTextSizeA(size, FLT_MAX, 0.0f, shown.data(), shown.data() + shown.size());
+        const ImVec2 byImGui = font.CalcTextSizeA(size, FLT_MAX, row.width, row.text, row.text + std::strlen(row.text));
+        EXPECT_EQ(bySelf.y, byImGui.y) << "as many lines";
+    }
+    ImGui::End();
+    ImGui::EndFrame();
+    ImGui::DestroyContext(context);
+    ImGui::SetCurrentContext(previous);
 }
 
 //-----------------------------------------------------------------------------
