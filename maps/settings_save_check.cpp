@@ -38,7 +38,10 @@ bool lookDue(const WrittenSettings& last, const StoredSettings& values, LookAtFi
 {
     if (look == LookAtFile::Always || !last.looked || !(last.values == values))
         return true;
-    return now - last.lookedAt >= kPacedLookInterval;
+    // A clock behind the last look is not the one that took it (a test's):
+    // look rather than wait for it.
+    const auto since = now - last.lookedAt;
+    return since >= kPacedLookInterval || since < since.zero();
 }
 
 SaveAction decideSave(const WrittenSettings& last, const StoredSettings& values, const FileStamp& current)

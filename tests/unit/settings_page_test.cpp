@@ -149,10 +149,14 @@ TEST(SettingsPage, SavesAtItsMomentsAndNoOthers)
 // The clock that paces the open list's looks at the settings file, stopped
 // for the test's duration: it moves only when the test moves it.
 struct StoppedClock {
-    StoppedClock() { setSaveCheckClock([] { return now; }); }
+    StoppedClock()
+    {
+        now = std::chrono::steady_clock::now();
+        setSaveCheckClock([] { return now; });
+    }
     ~StoppedClock() { setSaveCheckClock(nullptr); }
     void advance(std::chrono::milliseconds by) { now += by; }
-    static inline std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+    static inline std::chrono::steady_clock::time_point now;
 };
 
 // While a list is open the file keeps holding the page's values: taken away,

@@ -84,6 +84,8 @@ TEST(SettingsSaveCheck, APacedSaveOfUnchangedValuesLooksFourTimesASecond)
         {"last write failed", [](auto& l, auto&) { l.known = false; }, LookAtFile::Paced, 0ns, false},
         {"last write failed, a quarter second on", [](auto& l, auto&) { l.known = false; }, LookAtFile::Paced,
          250ms, true},
+        // not the clock that took the last look
+        {"clock behind the last look", [](auto&, auto&) {}, LookAtFile::Paced, -1ns, true},
         // a save the user asked for always looks
         {"not paced", [](auto&, auto&) {}, LookAtFile::Always, 0ns, true},
     };
