@@ -21,7 +21,21 @@ void* operator new(std::size_t size)
 
 void* operator new[](std::size_t size) { return ::operator new(size); }
 
+// Replaced too, so that every new and delete of the program pairs with these
+// (a sanitizer's own would not).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    made.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept
+{
+    return ::operator new(size, nothrow);
+}
+
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
