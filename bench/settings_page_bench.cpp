@@ -286,8 +286,9 @@ void FrameTrainingOpen100kFiltered(benchmark::State& state)
 }
 BENCHMARK(FrameTrainingOpen100kFiltered)->UseRealTime();
 
-// The save check's one system call, alone: on a virtual machine it is a
-// large part of a frame with a list open.
+// The save check's one system call, alone, as each of its looks makes it:
+// on a virtual machine it would be a large part of a frame with a list open
+// if it were made every frame, not four times a second.
 void StatOfSettingsFile(benchmark::State& state)
 {
     g_bench->kestrune->saveSettings();
