@@ -36,7 +36,7 @@ struct FileStamp {
 // The file as the plugin's last successful write left it.
 struct WrittenSettings {
     bool known = false;      // false: nothing written yet, or the last write failed
-    StoredSettings values;   // what was written
+    StoredSettings values;   // what was written; with `known` false, what the last save tried
     FileStamp stamp;         // the file right after that write
     bool verified = false;   // its bytes were read back once the clock had moved on
     // The last look at the file: a save of `values` (written or not, as
