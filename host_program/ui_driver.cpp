@@ -37,6 +37,8 @@ UiDriver::UiDriver(PageSource page, Say say) : state_(std::make_unique<State>())
     state_->say = std::move(say);
     ImGuiContext* previous = ImGui::GetCurrentContext();
     state_->context = ImGui::CreateContext();
+    // Made current only when no other context was: set up this one.
+    ImGui::SetCurrentContext(state_->context);
     ImGuiIO& io = ImGui::GetIO();
     // The plugin keeps its files in the working directory; the host leaves
     // nothing of its own there.

@@ -19,6 +19,11 @@ extern MapList freeplayMaps;  // the built-in catalogue, 74 rows
 extern MapList trainingMaps;  // the user's training packs, from their file
 extern MapList workshopMaps;  // maps found below the game's mods folder
 
+// Counts the changes of the lists: whoever changes one (a load, a scan, an
+// add or a removal) bumps it, so that what is derived from a list, such as
+// the open list's filtered rows, is derived again only after a change.
+inline std::uint64_t mapListsChanged = 0;
+
 // The row at `index`, or null when the index lies outside the list. Stored
 // indices are never checked against the lists, so every reader goes through here.
 inline const MapChoice* rowAt(const MapList& list, std::int32_t index)

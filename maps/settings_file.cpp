@@ -3,12 +3,12 @@
 // Index:
 //   - Text
 //   - File
-//   - Plugin object: the load (the save goes through the save check,
-//     maps/settings_save_check.cpp)
+//
+// The plugin's load and save of its settings are in the save check
+// (maps/settings_save_check.cpp), which decides when this file is written.
 #include "maps/settings_file.h"
 
 #include "maps/safe_write.h"
-#include "plugin/Kestrune.h"
 
 #include <istream>
 #include <locale>
@@ -109,27 +109,4 @@ bool readSettingsFile(const std::filesystem::path& file, StoredSettings& values)
 bool writeSettingsFile(const std::filesystem::path& file, const StoredSettings& values)
 {
     return replaceFileText(file, formatSettings(values));
-}
-
-//-----------------------------------------------------------------------------
-// Plugin object
-//-----------------------------------------------------------------------------
-
-void Kestrune::loadSettings()
-{
-    StoredSettings values;
-    values.freeplayIndex = freeplayIndex;
-    values.trainingIndex = trainingIndex;
-    values.workshopIndex = workshopIndex;
-    if (!readSettingsFile(kSettingsFileName, values))
-        return;
-
-    requeue = values.requeue;
-    stayInLobbyOnWin = false;
-    loadFreeplay = values.loadFreeplay;
-    loadTraining = values.loadTraining;
-    loadWorkshop = values.loadWorkshop;
-    freeplayIndex = values.freeplayIndex;
-    trainingIndex = values.trainingIndex;
-    workshopIndex = values.workshopIndex;
 }

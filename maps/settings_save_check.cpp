@@ -4,7 +4,8 @@
 // Index:
 //   - Decision
 //   - Save
-//   - Plugin object
+//   - Test seams: clock, count of file-system calls
+//   - Plugin object: the load and the save of the settings
 //
 // Each platform's half (one stat of the file, the clock, the read back) is in
 // maps/settings_save_check_posix.cpp and maps/settings_save_check_windows.cpp.
@@ -22,6 +23,17 @@ std::int64_t stampGrain(std::int64_t modified)
 {
     constexpr std::int64_t kSecond = 1000000000;
     return modified % kSecond == 0 ? 2 * kSecond : kSecond / 10;
+}
+
+bool lookDue(const WrittenSettings& last, const StoredSettings& values, LookAtFile look,
+             std::chrono::steady_clock::time_point now)
+{
+    if (look == LookAtFile::Always || !last.looked || !(last.values == values))
+        return true;
+    // A clock behind the last look is not the one that took it (a test's):
+    // look rather than wait for it.
+    const auto since = now - last.lookedAt;
+    return since >= kPacedLookInterval || since < since.zero();
 }
 
 SaveAction decideSave(const WrittenSettings& last, const StoredSettings& values, const FileStamp& current)
@@ -49,12 +61,25 @@ namespace {
 // Lives with the module: a reloaded plugin starts by writing.
 WrittenSettings lastWritten;
 
+std::chrono::steady_clock::time_point steadyNow() { return std::chrono::steady_clock::now(); }
+SteadyClockNow pacingClock = &steadyNow;
+std::uint64_t fileSystemCalls = 0;
+
 }  // namespace
 
-bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettings& values)
+bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettings& values, LookAtFile look)
 {
+    // The clock alone decides whether to look: a frame of an open list that
+    // changed nothing makes no file-system call, nor anything else here.
+    const std::chrono::steady_clock::time_point lookedAt = pacingClock();
+    if (!lookDue(lastWritten, values, look, lookedAt))
+        return lastWritten.known;
+    lastWritten.looked = true;
+    lastWritten.lookedAt = lookedAt;
+
     // Taken before the stat: what the stat shows was there at this time.
     const std::int64_t now = clockNow();
+    ++fileSystemCalls;
     const FileStamp current = stampOf(file);
     switch (decideSave(lastWritten, values, current)) {
     case SaveAction::Skip:
@@ -62,6 +87,7 @@ bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettin
     case SaveAction::Verify:
         // Once the clock has moved past the stamp's grain, an edit would show
         // in the stamp; until then, only the bytes tell.
+        ++fileSystemCalls;
         if (holdsExactly(file, current, textModeBytes(formatSettings(values)))) {
             lastWritten.verified = stampSettled(current, now);
             return true;
@@ -71,34 +97,91 @@ bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettin
         break;
     }
 
+    // Kept whether or not the write succeeds: a paced save of the same values
+    // tries again at its next look, not every frame.
     lastWritten.known = false;
+    lastWritten.values = values;
+    ++fileSystemCalls;
     if (!writeSettingsFile(file, values))
         return false;
+    ++fileSystemCalls;
     const FileStamp written = stampOf(file);
     // Read back at least once before trusting the stamp: someone may have
     // put another file there between the write and this stat.
     lastWritten.known = written.exists && written.regular;
-    lastWritten.values = values;
     lastWritten.stamp = written;
     lastWritten.verified = false;
     return true;
 }
 
+void forgetWrittenSettings() { lastWritten = WrittenSettings{}; }
+
+//-----------------------------------------------------------------------------
+// Test seams: clock, count of file-system calls
+//-----------------------------------------------------------------------------
+
+void setSaveCheckClock(SteadyClockNow now) { pacingClock = now ? now : &steadyNow; }
+
+std::uint64_t saveCheckFileSystemCalls() { return fileSystemCalls; }
+
 //-----------------------------------------------------------------------------
 // Plugin object
 //-----------------------------------------------------------------------------
 
-void Kestrune::saveSettings()
+namespace {
+
+StoredSettings storedValues(const Kestrune& plugin)
 {
     StoredSettings values;
-    values.requeue = requeue;
-    values.loadFreeplay = loadFreeplay;
-    values.loadTraining = loadTraining;
-    values.loadWorkshop = loadWorkshop;
+    values.requeue = plugin.requeue;
+    values.loadFreeplay = plugin.loadFreeplay;
+    values.loadTraining = plugin.loadTraining;
+    values.loadWorkshop = plugin.loadWorkshop;
+    values.freeplayIndex = plugin.freeplayIndex;
+    values.trainingIndex = plugin.trainingIndex;
+    values.workshopIndex = plugin.workshopIndex;
+    return values;
+}
+
+// Made once: a save that finds nothing to do must cost no allocation.
+const std::filesystem::path& settingsFile()
+{
+    static const std::filesystem::path file = kSettingsFileName;
+    return file;
+}
+
+}  // namespace
+
+void Kestrune::loadSettings()
+{
+    // The file was read, not written by this plugin: the next save looks.
+    forgetWrittenSettings();
+    StoredSettings values;
     values.freeplayIndex = freeplayIndex;
     values.trainingIndex = trainingIndex;
     values.workshopIndex = workshopIndex;
-    // Called every frame while a list is open: bytes already on disk are not
-    // written again.
-    saveSettingsIfChanged(kSettingsFileName, values);
+    if (!readSettingsFile(settingsFile(), values))
+        return;
+
+    requeue = values.requeue;
+    stayInLobbyOnWin = false;
+    loadFreeplay = values.loadFreeplay;
+    loadTraining = values.loadTraining;
+    loadWorkshop = values.loadWorkshop;
+    freeplayIndex = values.freeplayIndex;
+    trainingIndex = values.trainingIndex;
+    workshopIndex = values.workshopIndex;
+}
+
+void Kestrune::saveSettings()
+{
+    // Bytes already on disk are not written again; one stat tells.
+    saveSettingsIfChanged(settingsFile(), storedValues(*this));
+}
+
+void Kestrune::saveSettingsEachFrame()
+{
+    // Made every frame while a list is open: the stat too is made only a few
+    // times a second while nothing changes.
+    saveSettingsIfChanged(settingsFile(), storedValues(*this), LookAtFile::Paced);
 }

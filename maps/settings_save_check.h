@@ -7,10 +7,17 @@
 // the same values writes only when one stat of the file shows it is no longer
 // the file we wrote (edited, replaced, removed, turned into something else).
 // When in doubt it writes.
+//
+// Even that stat is too dear to make every frame (on Windows it is an open, a
+// query and a close, each seen by every file-system filter), so the open
+// list's save, made every frame, looks at the file at most four times a
+// second while its values are those last saved; a monotonic clock read
+// decides. A change of the values is written at once.
 #pragma once
 
 #include "maps/settings_file.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 
@@ -29,10 +36,21 @@ struct FileStamp {
 // The file as the plugin's last successful write left it.
 struct WrittenSettings {
     bool known = false;      // false: nothing written yet, or the last write failed
-    StoredSettings values;   // what was written
+    StoredSettings values;   // what was written; with `known` false, what the last save tried
     FileStamp stamp;         // the file right after that write
     bool verified = false;   // its bytes were read back once the clock had moved on
+    // The last look at the file: a save of `values` (written or not, as
+    // `known` says) looked at it at `lookedAt`.
+    bool looked = false;
+    std::chrono::steady_clock::time_point lookedAt{};
 };
+
+// Whether a save looks at the file every time, or at most once per
+// kPacedLookInterval while its values are those last saved.
+enum class LookAtFile { Always, Paced };
+// Another program's change is put back at most this long (and one frame)
+// after it happened, while a paced save is made every frame.
+inline constexpr std::chrono::milliseconds kPacedLookInterval{250};
 
 enum class SaveAction {
     Skip,    // the file holds these bytes
@@ -45,6 +63,11 @@ enum class SaveAction {
 // round stamps; the others tick every few milliseconds at most.
 std::int64_t stampGrain(std::int64_t modified);
 
+// Whether a save of `values` at `now` (the monotonic clock) looks at the file
+// at all. Without a look the save does nothing: the file was the one written
+// with these values at the last look, not long ago.
+bool lookDue(const WrittenSettings& last, const StoredSettings& values, LookAtFile look,
+             std::chrono::steady_clock::time_point now);
 // The decision alone, from what was written and one stat of the file now.
 SaveAction decideSave(const WrittenSettings& last, const StoredSettings& values, const FileStamp& current);
 // Whether, at `now` (the stamp's clock), any later write would leave the file
@@ -55,7 +78,19 @@ bool stampSettled(const FileStamp& stamp, std::int64_t now);
 FileStamp stampOf(const std::filesystem::path& file);
 
 // Writes `values` to `file` with writeSettingsFile unless the file already
-// holds exactly those bytes, as written by the last call. True when the file
-// holds them afterwards. The plugin's saveSettings saves through here; the
-// settings file itself knows nothing of the check.
-bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettings& values);
+// holds exactly those bytes, as written by the last call; a paced save whose
+// look is not due does nothing, without touching the file system. True when
+// the file holds the bytes afterwards, as far as the last look knows.
+bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettings& values,
+                           LookAtFile look = LookAtFile::Always);
+
+// Forgets what was written: the next save looks and writes.
+void forgetWrittenSettings();
+
+// The clock that paces the looks: tests put in their own; null puts
+// std::chrono::steady_clock back.
+using SteadyClockNow = std::chrono::steady_clock::time_point (*)();
+void setSaveCheckClock(SteadyClockNow now);
+// How many file-system calls (stats, reads back, writes) the saves have made
+// since the module loaded, for tests that count them.
+std::uint64_t saveCheckFileSystemCalls();

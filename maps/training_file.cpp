@@ -82,6 +82,7 @@ bool readTrainingFile(const std::filesystem::path& file, MapList& rows)
 bool loadTrainingMaps(const std::filesystem::path& file)
 {
     // Emptied first, so that a list that cannot be read leaves nothing behind.
+    ++mapListsChanged;
     MapList().swap(trainingMaps);
     return readTrainingFile(file, trainingMaps);
 }

@@ -82,6 +82,7 @@ bool Kestrune::scanWorkshop(const std::string& setting, bool keepSelection)
     workshopRoot = folder;
     workshopFolder = shownPath(folder);
     scanWorkshopMaps(folder);
+    ++mapListsChanged;
     if (!keepSelection)
         return false;
     // The chosen map is followed by what it is, not by where it stood: a map

@@ -55,9 +55,12 @@ public:
     // selected map kept, and saves the settings when its index moved.
     void rescanWorkshop();
 
-    //-- Settings file (maps/settings_file.cpp) --------------------------------
+    //-- Settings file (maps/settings_save_check.cpp) -------------------------
     void loadSettings();
-    void saveSettings();  // through the save check (maps/settings_save_check.cpp)
+    void saveSettings();
+    // The open list's save, made every frame: while the values are those last
+    // saved it looks at the file only a few times a second.
+    void saveSettingsEachFrame();
 
     //-- Chosen maps by identity (plugin/choices.cpp) ---------------------------
     // Reads the choices file, after the settings file, and resolves both

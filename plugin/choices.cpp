@@ -167,6 +167,7 @@ bool Kestrune::refreshTrainingList()
         return false;
     }
     trainingMaps = std::move(rows);
+    ++mapListsChanged;
     trainingOnDisk = {now, false};
     if (resolveTrainingChoice())
         saveSettings();

@@ -88,9 +88,46 @@ void tooltipWhenHovered(const char* text)
 // The open list's filter. Only one list is open at a time, and each opening
 // starts from an empty filter, so one is enough.
 ImGuiTextFilter rowFilter;
-// Positions, in the full list, of the rows the filter lets through; kept
-// between frames so that its storage is not made again each frame.
+// Positions, in the full list, of the rows the filter lets through.
 std::vector<std::int32_t> filteredRows;
+
+// What filteredRows were made from. They are made again only when one of
+// these changes (or a list opens): filtering a long list every frame would
+// stall the game for as long as the filter is set.
+struct FilteredFrom {
+    bool valid = false;
+    const MapList* list = nullptr;
+    const MapChoice* storage = nullptr;  // moved by most changes of the list
+    std::size_t size = 0;
+    std::uint64_t listChanges = 0;       // mapListsChanged, for the changes that do not move it
+    char filter[sizeof(ImGuiTextFilter::InputBuf)] = {};
+};
+FilteredFrom filteredFrom;
+std::uint64_t rowFilterPasses = 0;
+
+void filterRows(const MapList& list)
+{
+    FilteredFrom& from = filteredFrom;
+    if (from.valid && from.list == &list && from.storage == list.data() && from.size == list.size() &&
+        from.listChanges == mapListsChanged && std::strcmp(from.filter, rowFilter.InputBuf) == 0)
+        return;
+    from.valid = false;
+    ++rowFilterPasses;
+    // The filter sees what a row shows, so a label of any length costs a
+    // bounded look.
+    filteredRows.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string& label = list[i].label;
+        if (rowFilter.PassFilter(label.data(), label.data() + shownLabelBytes(label)))
+            filteredRows.push_back(static_cast<std::int32_t>(i));
+    }
+    from.list = &list;
+    from.storage = list.data();
+    from.size = list.size();
+    from.listChanges = mapListsChanged;
+    std::memcpy(from.filter, rowFilter.InputBuf, sizeof from.filter);
+    from.valid = true;
+}
 
 // The widest row drawn since the list opened. The list sizes itself to its
 // content, and only the rows in view are content: without this it would
@@ -147,7 +184,8 @@ bool drawRow(const MapChoice& row, std::int32_t position, bool current)
 
 // One combo over `list` selecting into `index`. While its list is open the
 // settings are saved every frame, the frame of a click included, so a new
-// choice is on disk at once (the save itself skips bytes already there).
+// choice is on disk at once (the save itself skips bytes already there, and
+// looks at the file only a few times a second while nothing changes).
 // `missing` is the identity of a chosen map that no row has: no row is the
 // current one then, whatever the index. True when a row was clicked.
 bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::int32_t& index,
@@ -161,21 +199,14 @@ bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
     const bool opening = ImGui::IsWindowAppearing();
     if (opening) {
         rowFilter.Clear();
+        filteredFrom.valid = false;
         widestRow = 0.0f;
     }
     rowFilter.Draw("Filter");
 
-    // The filter sees what a row shows, so a label of any length costs a
-    // bounded look.
     const bool filtering = rowFilter.IsActive();
-    if (filtering) {
-        filteredRows.clear();
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string& label = list[i].label;
-            if (rowFilter.PassFilter(label.data(), label.data() + shownLabelBytes(label)))
-                filteredRows.push_back(static_cast<std::int32_t>(i));
-        }
-    }
+    if (filtering)
+        filterRows(list);
     const int count = static_cast<int>(filtering ? filteredRows.size() : list.size());
 
     // Only the rows in view are drawn: a list of any length costs a frame
@@ -213,7 +244,7 @@ bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
     ImGui::SetCursorPosX(widestRow);
     ImGui::SetCursorPos(end);
     ImGui::EndCombo();
-    plugin.saveSettings();
+    plugin.saveSettingsEachFrame();
     return clicked;
 }
 
@@ -233,6 +264,7 @@ void addTrainingMap(Kestrune& plugin)
         plugin.addRefusal = kListUnreadable;
     if (!plugin.addRefusal) {
         trainingMaps.push_back({code, name});
+        ++mapListsChanged;
         plugin.saveTrainingList();
         // A chosen pack that was missing is selected again when it comes back.
         plugin.resolveTrainingChoice();
@@ -260,6 +292,7 @@ void removeTrainingMap(Kestrune& plugin)
     if (!rowAt(trainingMaps, index))
         return;
     trainingMaps.erase(trainingMaps.begin() + index);
+    ++mapListsChanged;
     plugin.saveTrainingList();
     // The pack that took its place stays selected; past the end, the new
     // last one; in an empty list, 0 as at first.
@@ -276,13 +309,19 @@ void removeTrainingMap(Kestrune& plugin)
 //-----------------------------------------------------------------------------
 
 // "N workshop maps in <folder>", made again only when a scan changed the
-// count or the folder: the text is the same from frame to frame, and making
-// it every frame would cost allocations for nothing.
+// count or the folder, and wrapped again only when that text, the width or
+// the font changed: the line is the same from frame to frame, and Dear
+// ImGui's own wrapping would wrap it twice each frame (to measure it and to
+// draw it).
 struct StatusLine {
     bool made = false;
     std::size_t count = 0;
     std::string folder;
     std::string text;
+    std::string shown;  // `text` wrapped for these:
+    float width = -1.0f;
+    const ImFont* font = nullptr;
+    float fontSize = 0.0f;
 };
 StatusLine statusLine;
 
@@ -290,20 +329,72 @@ void drawStatusLine(const Kestrune& plugin)
 {
     StatusLine& line = statusLine;
     const std::size_t count = workshopMaps.size();
+    bool wrap = false;
     if (!line.made || line.count != count || line.folder != plugin.workshopFolder) {
         line.made = true;
         line.count = count;
         line.folder = plugin.workshopFolder;
         // The count first, where it is seen at a glance.
         line.text = std::to_string(count) + (count == 1 ? " workshop map in " : " workshop maps in ") + line.folder;
+        wrap = true;
     }
     // Wrapped: a folder is often wider than the window, and all of it matters.
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(line.text.data(), line.text.data() + line.text.size());
-    ImGui::PopTextWrapPos();
+    // At the window's edge, as Dear ImGui's wrapped text would be.
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const ImFont* font = ImGui::GetFont();
+    const float fontSize = ImGui::GetFontSize();
+    if (wrap || line.width != width || line.font != font || line.fontSize != fontSize) {
+        line.width = width;
+        line.font = font;
+        line.fontSize = fontSize;
+        line.shown = wrappedText(line.text, *font, fontSize, width);
+    }
+    ImGui::TextUnformatted(line.shown.data(), line.shown.data() + line.shown.size());
 }
 
 }  // namespace
+
+std::uint64_t openListFilterPasses() { return rowFilterPasses; }
+
+// `text` with a line feed at each place where Dear ImGui's wrapped text would
+// break it at `width`, by its rule: a word that does not fit starts the next
+// line, and the blanks at a break are dropped.
+std::string wrappedText(std::string_view text, const ImFont& font, float fontSize, float width)
+{
+    const float scale = fontSize / font.FontSize;
+    std::string out;
+    out.reserve(text.size() + 16);
+    const char* s = text.data();
+    const char* const end = s + text.size();
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (s < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(end - s)));
+        if (!lineEnd)
+            lineEnd = end;
+        while (s < lineEnd) {
+            const char* eol = font.CalcWordWrapPositionA(scale, s, lineEnd, width);
+            if (eol <= s) {
+                // Not even one character fits: it goes on a line of its own.
+                eol = s + 1;
+                while (eol < lineEnd && (static_cast<unsigned char>(*eol) & 0xC0) == 0x80)
+                    ++eol;
+            }
+            const char* shownEnd = eol;
+            while (shownEnd > s && blank(shownEnd[-1]) && eol < lineEnd)
+                --shownEnd;
+            out.append(s, shownEnd);
+            s = eol;
+            while (s < lineEnd && blank(*s))
+                ++s;
+            if (s < lineEnd)
+                out += '\n';
+        }
+        if (lineEnd < end)
+            out += '\n';
+        s = lineEnd < end ? lineEnd + 1 : end;
+    }
+    return out;
+}
 
 const char* trainingAddRefusal(std::string_view code, std::string_view name)
 {
@@ -334,7 +425,8 @@ void Kestrune::drawSettingsPage()
     ImGui::TextUnformatted("Kestrune Settings");
 
     // Looked up every frame and dropped at the end of it: the variable is the
-    // host's, and it is the master of `enabled`.
+    // host's, and it is the master of `enabled`. Its name is the one
+    // allocation a frame that changes nothing makes: `getCvar` takes it by value.
     CVarWrapper enabledVar = cvars->getCvar(kEnabledVar);
     if (!enabledVar)
         return;
@@ -348,13 +440,15 @@ void Kestrune::drawSettingsPage()
     if (ImGui::Checkbox("Reque", &requeue))
         saveSettings();
     tooltipWhenHovered(kRequeueTip);
-    // Bound like the master switch: the variable is the choice's only store,
-    // kept by the host across loads; the settings file has no place for it.
-    CVarWrapper stayVar = cvars->getCvar(kStayInLobbyVar);
-    if (stayVar)
-        stayInLobbyOnWin = stayVar.getBoolValue();
-    if (ImGui::Checkbox("Win = Stay in Lobby", &stayInLobbyOnWin) && stayVar)
-        stayVar.setValue(stayInLobbyOnWin ? 1 : 0);
+    // Bound to its variable, the choice's only store, kept by the host across
+    // loads (the settings file has no place for it). The field follows the
+    // variable through the callback registered at load, so the variable is
+    // looked up by name only to be set, not every frame.
+    if (ImGui::Checkbox("Win = Stay in Lobby", &stayInLobbyOnWin)) {
+        CVarWrapper stayVar = cvars->getCvar(kStayInLobbyVar);
+        if (stayVar)
+            stayVar.setValue(stayInLobbyOnWin ? 1 : 0);
+    }
     tooltipWhenHovered(kStayTip);
 
     gap();

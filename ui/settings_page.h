@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+struct ImFont;
 
 extern char newTrainingCode[32];
 extern char newTrainingName[64];
@@ -17,6 +21,16 @@ inline constexpr std::size_t kLabelShownBytes = 256;
 // otherwise at most kLabelShownBytes, ending before a UTF-8 character the cut
 // would split.
 std::size_t shownLabelBytes(std::string_view label);
+
+// `text` with a line feed at each place where Dear ImGui's wrapped text would
+// break it at `width` pixels in `font` at `fontSize`: drawn as it stands, it
+// shows what the wrapped text shows, without being wrapped again each frame.
+std::string wrappedText(std::string_view text, const ImFont& font, float fontSize, float width);
+
+// How many times the open list's rows have been run through its filter since
+// the module loaded: once for each change of the filter's text or of the
+// list, none for a frame that changes neither. For tests.
+std::uint64_t openListFilterPasses();
 
 // Why "Add Training Map" refuses this code and name (one short line for the
 // page), or null when it takes them. A code goes unquoted into

@@ -1,6 +1,7 @@
 // The settings page as a user drives it: Dear ImGui input through the host's
 // settings window, and then what shows, which files are written, and what
 // the plugin does on the next match end.
+#include "allocation_count.h"
 #include "fixture.h"
 
 #include "maps/map_choice.h"
@@ -11,6 +12,10 @@
 #include "host_program/ui_driver.h"
 #include "ui/settings_page.h"
 
+#include <imgui.h>
+
+#include <cfloat>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -141,26 +146,46 @@ TEST(SettingsPage, SavesAtItsMomentsAndNoOthers)
     }
 }
 
-TEST(SettingsPage, OpenListWritesTheFileEveryFrame)
+// The clock that paces the open list's looks at the settings file, stopped
+// for the test's duration: it moves only when the test moves it.
+struct StoppedClock {
+    StoppedClock()
+    {
+        now = std::chrono::steady_clock::now();
+        setSaveCheckClock([] { return now; });
+    }
+    ~StoppedClock() { setSaveCheckClock(nullptr); }
+    void advance(std::chrono::milliseconds by) { now += by; }
+    static inline std::chrono::steady_clock::time_point now;
+};
+
+// While a list is open the file keeps holding the page's values: taken away,
+// it is back within a quarter second, every time, until the list closes.
+TEST(SettingsPage, OpenListKeepsTheFileUntilItCloses)
 {
+    StoppedClock clock;
     Page p;
     p.load();
     p.ui("open Maps");
-    for (int frame = 0; frame < 4; ++frame) {
-        SCOPED_TRACE(frame);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
         p.forgetSettingsFile();
+        clock.advance(kPacedLookInterval);
         p.ui("frame");
         EXPECT_TRUE(p.settingsWritten());
     }
     p.ui("close");
     p.forgetSettingsFile();
+    clock.advance(kPacedLookInterval);
     p.ui("frame");
     EXPECT_FALSE(p.settingsWritten());
 }
 
-// An open list saves every frame, but only writes when the file is not what
-// the page wrote: whatever happened to it, one frame puts the page's bytes back.
-TEST(SettingsPage, OpenListPutsTheFileBackWithinOneFrame)
+// An open list saves every frame, but looks at the file only four times a
+// second while nothing changes, and writes only when the file is not what
+// the page wrote: whatever happened to it, the page's bytes are back within a
+// quarter second, and the frames before that touch no file.
+TEST(SettingsPage, OpenListPutsTheFileBackWithinAQuarterSecond)
 {
     const std::string pageBytes = formatSettings({false, true, false, false, 11, 0, 0});
     struct Row {
@@ -188,6 +213,7 @@ TEST(SettingsPage, OpenListPutsTheFileBackWithinOneFrame)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        StoppedClock clock;
         Page p;
         writeFile(kSettingsFileName, "0\n1 0 0\n11 0 0\n");
         p.load();
@@ -195,15 +221,24 @@ TEST(SettingsPage, OpenListPutsTheFileBackWithinOneFrame)
         p.ui("frame 3");
         ASSERT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
         row.disturb();
+        const std::string disturbed = readFile(kSettingsFileName);
+        const std::uint64_t calls = saveCheckFileSystemCalls();
+        clock.advance(kPacedLookInterval - std::chrono::milliseconds(1));
+        p.ui("frame 5");
+        EXPECT_EQ(saveCheckFileSystemCalls(), calls) << "a frame between the looks touched the file system";
+        EXPECT_EQ(readFile(kSettingsFileName), disturbed);
+        clock.advance(std::chrono::milliseconds(1));
         p.ui("frame");
         EXPECT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
     }
 }
 
-// Frames that would write the same bytes write nothing: no temporary file
-// is made, and the file stays the very same file.
+// Frames that would write the same bytes write nothing, even when they look:
+// no temporary file is made, and the file stays the very same file. A change
+// of the values is written in its own frame, whatever the clock says.
 TEST(SettingsPage, UnchangedFramesLeaveTheFileAsItIs)
 {
+    StoppedClock clock;
     Page p;
     p.load();
     p.ui("open Maps");
@@ -211,17 +246,77 @@ TEST(SettingsPage, UnchangedFramesLeaveTheFileAsItIs)
     const FileStamp before = stampOf(kSettingsFileName);
     ASSERT_TRUE(before.exists);
     std::vector<fs::path> files;
+    const std::uint64_t calls = saveCheckFileSystemCalls();
     for (int frame = 0; frame < 20; ++frame) {
+        clock.advance(kPacedLookInterval);
         p.ui("frame");
         for (const fs::directory_entry& entry : fs::directory_iterator("."))
             if (entry.path().filename() != kSettingsFileName)
                 files.push_back(entry.path());
     }
+    EXPECT_GE(saveCheckFileSystemCalls(), calls + 20) << "each frame was to look at the file";
     EXPECT_EQ(files, std::vector<fs::path>{});
     EXPECT_EQ(stampOf(kSettingsFileName), before);
     // A pick is a change: written in the frame of the click.
     p.ui("pick Maps #7");
     EXPECT_EQ(Page::readText(kSettingsFileName), formatSettings({false, false, false, false, 7, 0, 0}));
+}
+
+// A frame that changes nothing makes no path, no string, no allocation of the
+// plugin's own (Dear ImGui's are its own business), with a list open or not:
+// only the name that the host's `getCvar` takes by value, for the lookup of
+// "kestrune_enabled" that every frame makes.
+TEST(SettingsPage, AFrameThatChangesNothingAllocatesOnlyTheVariablesName)
+{
+    // The page, its allocations counted while it draws.
+    struct CountedPage : BakkesMod::Plugin::PluginSettingsWindow {
+        explicit CountedPage(Kestrune* page) : page(page) {}
+        void drawSettingsPage() override
+        {
+            const std::uint64_t before = testing_support::allocationsMade();
+            page->drawSettingsPage();
+            allocations = testing_support::allocationsMade() - before;
+        }
+        std::string pluginName() override { return page->pluginName(); }
+        void attachImGuiContext(std::uintptr_t context) override { page->attachImGuiContext(context); }
+        Kestrune* page;
+        std::uint64_t allocations = 0;
+    };
+    struct Row {
+        const char* what;
+        const char* settings;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"lists closed", "0\n1 0 0\n3 0 0\n", {}},
+        {"\"Maps\" open", "0\n1 0 0\n3 0 0\n", {"open Maps"}},
+        {"a long list open and filtered", "0\n0 1 0\n5 2 0\n", {"open \"Training Packs\"", "type Filter Pack 12"}},
+        {"after a refused add", "0\n0 1 0\n5 2 0\n", {"click \"Add Training Map\""}},
+    };
+    std::string packs;
+    for (int i = 0; i < 2000; ++i)
+        packs += "C" + std::to_string(i) + ",Pack " + std::to_string(i) + "\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        StoppedClock clock;
+        Page p;
+        writeFile(kSettingsFileName, row.settings);
+        writeFile(kTrainingFileName, packs);
+        p.load();
+        CountedPage counted(p.h.kestrune);
+        UiDriver driver([&] { return &counted; }, [](const std::string&) {});
+        std::string error;
+        for (const std::string& line : row.lines)
+            ASSERT_TRUE(driver.run(line, &error)) << line << ": " << error;
+        ASSERT_TRUE(driver.run("frame 3", &error));
+
+        const std::uint64_t before = testing_support::allocationsMade();
+        const CVarWrapper lookup = p.h.kestrune->cvars->getCvar("kestrune_enabled");
+        const std::uint64_t lookupAllocations = testing_support::allocationsMade() - before;
+        ASSERT_TRUE(lookup);
+        ASSERT_TRUE(driver.run("frame", &error));
+        EXPECT_EQ(counted.allocations, lookupAllocations);
+    }
 }
 
 TEST(SettingsPage, RequeReachesTheFileWithTheNextSave)
@@ -465,6 +560,64 @@ TEST(SettingsPage, FilterShowsMatchingRowsAndAClickStoresTheWholeListPosition)
         p.ui("open \"Training Packs\"");
         EXPECT_EQ(p.driver.shownRows(), "Air dribbles\nSaves\nAir roll\nWall shots\nair ReCoVeRiEs");
     }
+}
+
+// The rows a filter lets through are worked out once per change of the
+// filter or of the list, never again on a frame that changes neither: over a
+// long list that would stall every frame.
+TEST(SettingsPage, AFilterOverALongListIsAppliedOncePerChange)
+{
+    Page p;
+    std::string packs;
+    for (int i = 0; i < 20000; ++i)
+        packs += "C" + std::to_string(i) + ",Pack " + std::to_string(i) + "\n";
+    writeFile(kTrainingFileName, packs);
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
+    p.load();
+    p.ui("open \"Training Packs\"");
+    const std::uint64_t start = openListFilterPasses();
+    p.ui("frame 3");
+    EXPECT_EQ(openListFilterPasses(), start) << "an empty filter lets every row through as it stands";
+
+    // Typed as a user types, a character a frame: one pass per character.
+    const std::string typed = "Pack 1999";
+    for (std::size_t n = 1; n <= typed.size(); ++n)
+        p.ui("type Filter " + typed.substr(0, n));
+    const std::uint64_t typing = openListFilterPasses() - start;
+    EXPECT_EQ(typing, typed.size());
+    EXPECT_EQ(p.driver.shownRows(), "Pack 1999\nPack 19990\nPack 19991\nPack 19992\nPack 19993\nPack 19994\nPack 19995");
+    p.ui("frame 10");
+    EXPECT_EQ(openListFilterPasses(), start + typing);
+    p.ui("pick \"Training Packs\" \"Pack 19997\"");  // scrolls the list, then closes it
+    EXPECT_EQ(openListFilterPasses(), start + typing);
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 19997);
+}
+
+// A list that changes while it is open is filtered again, even when it keeps
+// its length and its storage (a rescan that finds as many maps as before).
+TEST(SettingsPage, AFilteredListChangedWhileOpenIsFilteredAgain)
+{
+    Page p;
+    const fs::path mods = fs::absolute(p.dir.path()) / "mods";
+    writeFile(mods / "alpha.upk", "");
+    writeFile(mods / "beta.upk", "");
+    writeFile(kSettingsFileName, "0\n0 0 1\n0 0 0\n");
+    p.load();
+    p.h.console("kestrune_mods_folder " + mods.string());
+    ASSERT_EQ(workshopMaps.size(), 2u);
+    p.ui("open \"Workshop Maps\"");
+    p.ui("type Filter al");
+    EXPECT_EQ(p.driver.shownRows(), "alpha");
+    const MapChoice* storage = workshopMaps.data();
+
+    fs::remove(mods / "beta.upk");
+    writeFile(mods / "also.upk", "");
+    p.h.console("kestrune_mods_folder " + (mods / ".").string());  // another text, the same folder: a rescan
+    ASSERT_EQ(workshopMaps.size(), 2u);
+    EXPECT_EQ(workshopMaps.data(), storage) << "the row would not show that only the count of changes tells";
+    p.ui("frame");
+    const std::optional<std::string> shown = p.driver.shownRows();
+    EXPECT_TRUE(shown == "alpha\nalso" || shown == "also\nalpha") << shown.value_or("(no list)");
 }
 
 TEST(SettingsPage, LabelsAreDrawnUpTo256BytesCutAtACharacter)
@@ -829,6 +982,72 @@ TEST(SettingsPage, RescanOfAMissingFolderSaysSoEachTime)
     EXPECT_TRUE(workshopMaps.empty());
     EXPECT_TRUE(pageShows(p, "0 workshop maps in " + mods.string()));
     EXPECT_FALSE(p.settingsWritten());
+}
+
+// The status line is wrapped once, when it changes, and then drawn as it
+// stands: it must show exactly what Dear ImGui's own wrapped text shows, glyph
+// for glyph, at every width.
+TEST(SettingsPage, TheStatusLineWrapsAsDearImGuiWrapsIt)
+{
+    struct Row {
+        const char* what;
+        const char* text;
+        float width;
+    };
+    const Row rows[] = {
+        {"fits", "3 workshop maps in C:\\Games\\mods", 500.0f},
+        {"a folder wider than the window",
+         "12 workshop maps in /home/player/.steam/steam/steamapps/common/rocketleague/TAGame/CookedPCConsole/mods",
+         300.0f},
+        {"words and runs of blanks", "a  bb   ccc    dddd     eeeee  ffffff", 40.0f},
+        // a word longer than a line is cut where it stops fitting
+        {"a long word", "1 workshop map in /aVeryLongFolderNameWithoutAnyPlaceToBreakIt/mods", 90.0f},
+        {"punctuation", "one,two.three;four!five?six'seven\"eight", 50.0f},
+        {"not even one character fits", "ab cd", 1.0f},
+        {"characters outside ASCII", "2 workshop maps in /home/jörg/Spiele/Straße/mods", 70.0f},
+        {"a line feed in the folder", "1 workshop map in /tmp/odd\nname/with a space", 80.0f},
+        {"blanks at the end", "0 workshop maps in /x   ", 60.0f},
+        {"empty", "", 100.0f},
+    };
+
+    ImGuiContext* const previous = ImGui::GetCurrentContext();
+    ImGuiContext* const context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(800.0f, 600.0f);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    ImGui::NewFrame();
+    ImGui::Begin("wrap");
+    ImDrawList& list = *ImGui::GetWindowDrawList();
+    ImFont& font = *ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    // The glyphs drawn for `text`, as corners and texture coordinates.
+    const auto glyphs = [&](const std::string& text, float width) {
+        const int first = list.VtxBuffer.Size;
+        const ImVec4 everywhere(-1e6f, -1e6f, 1e6f, 1e6f);  // nothing clipped away
+        list.AddText(&font, size, ImVec2(10.0f, 20.0f), IM_COL32_WHITE, text.data(), text.data() + text.size(), width,
+                     &everywhere);
+        std::vector<float> out;
+        for (int i = first; i < list.VtxBuffer.Size; ++i)
+            out.insert(out.end(), {list.VtxBuffer[i].pos.x, list.VtxBuffer[i].pos.y, list.VtxBuffer[i].uv.x,
+                                   list.VtxBuffer[i].uv.y});
+        return out;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string shown = wrappedText(row.text, font, size, row.width);
+        const std::vector<float> drawn = glyphs(shown, 0.0f);
+        EXPECT_EQ(drawn, glyphs(row.text, row.width)) << shown;
+        const ImVec2 bySelf = font.CalcTextSizeA(size, FLT_MAX, 0.0f, shown.data(), shown.data() + shown.size());
+        const ImVec2 byImGui = font.CalcTextSizeA(size, FLT_MAX, row.width, row.text, row.text + std::strlen(row.text));
+        EXPECT_EQ(bySelf.y, byImGui.y) << "as many lines";
+    }
+    ImGui::End();
+    ImGui::EndFrame();
+    ImGui::DestroyContext(context);
+    ImGui::SetCurrentContext(previous);
 }
 
 //-----------------------------------------------------------------------------

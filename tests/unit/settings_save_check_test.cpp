@@ -1,9 +1,10 @@
-// The save that skips bytes already on disk: the decision from one stat,
-// and how long a time stamp can still hide an edit.
+// The save that skips bytes already on disk: when a save looks at the file,
+// the decision from one stat, and how long a time stamp can still hide an edit.
 #include "maps/settings_save_check.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -51,6 +52,49 @@ TEST(SettingsSaveCheck, WritesUnlessTheFileIsTheOneWrittenWithTheseValues)
         FileStamp current = ours;
         row.change(last, now, current);
         EXPECT_EQ(decideSave(last, now, current), row.want);
+    }
+}
+
+TEST(SettingsSaveCheck, APacedSaveOfUnchangedValuesLooksFourTimesASecond)
+{
+    using namespace std::chrono_literals;
+    const StoredSettings values{true, false, true, false, 5, 2, 0};
+    const std::chrono::steady_clock::time_point looked{10h};
+    WrittenSettings last;
+    last.known = true;
+    last.values = values;
+    last.looked = true;
+    last.lookedAt = looked;
+
+    struct Row {
+        const char* what;
+        std::function<void(WrittenSettings&, StoredSettings&)> change;
+        LookAtFile look;
+        std::chrono::nanoseconds since;  // from the last look
+        bool due;
+    };
+    const Row rows[] = {
+        {"same frame", [](auto&, auto&) {}, LookAtFile::Paced, 0ns, false},
+        {"just short of a quarter second", [](auto&, auto&) {}, LookAtFile::Paced, 250ms - 1ns, false},
+        {"a quarter second on", [](auto&, auto&) {}, LookAtFile::Paced, 250ms, true},
+        // a change of the values is written in its own frame
+        {"values changed", [](auto&, auto& v) { v.freeplayIndex = 6; }, LookAtFile::Paced, 0ns, true},
+        {"never looked", [](auto& l, auto&) { l.looked = false; }, LookAtFile::Paced, 0ns, true},
+        // a write that failed is tried again at the pace of the looks, not every frame
+        {"last write failed", [](auto& l, auto&) { l.known = false; }, LookAtFile::Paced, 0ns, false},
+        {"last write failed, a quarter second on", [](auto& l, auto&) { l.known = false; }, LookAtFile::Paced,
+         250ms, true},
+        // not the clock that took the last look
+        {"clock behind the last look", [](auto&, auto&) {}, LookAtFile::Paced, -1ns, true},
+        // a save the user asked for always looks
+        {"not paced", [](auto&, auto&) {}, LookAtFile::Always, 0ns, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WrittenSettings l = last;
+        StoredSettings v = values;
+        row.change(l, v);
+        EXPECT_EQ(lookDue(l, v, row.look, looked + row.since), row.due);
     }
 }
 
