@@ -188,14 +188,19 @@ std::string shownForm(const std::string& text)
     return out;
 }
 
-std::vector<std::string> drawnRuns(const ImGuiWindow& window)
+namespace {
+
+// Glyphs, in the order given, as runs of text: a run ends where the next
+// glyph is on another line or more than about a space on, and, with
+// `breakBackwards`, where it steps back (drawing order starts a new text).
+std::vector<std::string> runsOf(const std::vector<ShownGlyph>& glyphs, bool breakBackwards)
 {
     const float space = spaceAdvance();
     std::vector<std::string> runs;
     float lineY = 0.0f, pen = 0.0f;
-    for (const ShownGlyph& g : glyphsIn(*window.DrawList, window.InnerClipRect)) {
-        const bool sameRun = !runs.empty() && std::fabs(g.y - lineY) < 1.0f && g.x >= pen - 0.5f &&
-                             g.x - pen <= space * 1.5f;
+    for (const ShownGlyph& g : glyphs) {
+        const bool sameRun = !runs.empty() && std::fabs(g.y - lineY) < 1.0f &&
+                             (!breakBackwards || g.x >= pen - 0.5f) && g.x - pen <= space * 1.5f;
         if (!sameRun) {
             runs.emplace_back();
             lineY = g.y;
@@ -208,8 +213,6 @@ std::vector<std::string> drawnRuns(const ImGuiWindow& window)
     return runs;
 }
 
-namespace {
-
 // The texts `window` shows, each a run of glyphs no more than about a space
 // apart, top to bottom and left to right.
 std::vector<std::string> shownRuns(const ImGuiWindow& window)
@@ -220,21 +223,17 @@ std::vector<std::string> shownRuns(const ImGuiWindow& window)
             return a.y < b.y;
         return a.x < b.x;
     });
-    const float space = spaceAdvance();
-    std::vector<std::string> runs;
-    float lineY = 0.0f, pen = 0.0f;
-    for (const ShownGlyph& g : glyphs) {
-        if (runs.empty() || std::fabs(g.y - lineY) >= 1.0f || g.x - pen > space * 1.5f) {
-            runs.emplace_back();
-            lineY = g.y;
-        } else if (const long blanks = std::lround((g.x - pen) / space); blanks > 0) {
-            runs.back().append(static_cast<std::size_t>(blanks), ' ');
-        }
-        appendUtf8(runs.back(), g.codepoint);
-        pen = g.x + g.advance;
-    }
-    return runs;
+    return runsOf(glyphs, false);
 }
+
+}  // namespace
+
+std::vector<std::string> drawnRuns(const ImGuiWindow& window)
+{
+    return runsOf(glyphsIn(*window.DrawList, window.InnerClipRect), true);
+}
+
+namespace {
 
 // Of the texts shown, those that are the label of an item there: what a user
 // could name in a `ui` line in this frame.

@@ -5,6 +5,8 @@
 //   - Identities
 #include "maps/choices_file.h"
 
+#include "maps/text_lines.h"
+
 #include <charconv>
 
 //-----------------------------------------------------------------------------
@@ -59,12 +61,7 @@ StoredChoices parseChoices(std::string_view text)
 {
     StoredChoices choices;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        // Read as bytes on every platform: the CR of a Windows line end is folded here.
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        const std::string_view line = takeLine(text);
         if (!choices.training.stored && parseLine(line, "training", choices.training))
             continue;
         if (!choices.workshop.stored)

@@ -2,6 +2,7 @@
 #include "maps/training_file.h"
 
 #include "maps/safe_write.h"
+#include "maps/text_lines.h"
 
 #include <utility>
 
@@ -30,14 +31,7 @@ MapList parseTrainingMaps(std::string_view text)
     MapList rows;
     rows.reserve(countRows(text));
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        // The file is read as bytes on every platform, so a CRLF line end is
-        // folded here; a carriage return without its line feed is an
-        // ordinary character of the line.
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        const std::string_view line = takeLine(text);
 
         const std::size_t comma = line.find(',');
         if (comma == std::string_view::npos)
