@@ -27,6 +27,17 @@ bool isSafeMapArgument(std::string_view arg, bool quoted)
     return true;
 }
 
+std::int32_t nextIndex(std::int32_t index, std::size_t rows)
+{
+    if (rows == 0)
+        return index;
+    // Widened: the row after INT32_MAX is past any list, not a negative one.
+    const std::int64_t next = std::int64_t{index} + 1;
+    if (next < 0 || static_cast<std::uint64_t>(next) >= rows)
+        return 0;
+    return static_cast<std::int32_t>(next);
+}
+
 std::vector<MatchEndStep> decideMatchEnd(const Kestrune& plugin, const MapList& training,
                                          const MapList& workshop, const MapList& freeplay)
 {
@@ -69,7 +80,37 @@ std::vector<MatchEndStep> decideMatchEnd(const Kestrune& plugin, const MapList& 
 
     if (plugin.requeue)
         steps.push_back({MatchEndStep::Command, "queue"});
+    // The routine moves on only from a match that loaded (or tried to load)
+    // the chosen maps: staying in the lobby keeps the map for the next one.
+    if (plugin.nextMapEachMatch && !(plugin.stayInLobbyOnWin && plugin.playerWon))
+        steps.push_back({MatchEndStep::NextMaps, {}});
     return steps;
+}
+
+void Kestrune::moveToNextMaps()
+{
+    // A moved selection is the choice from now on, by what it is, as if the
+    // player had picked it: a missing map is left behind.
+    bool moved = false;
+    if (loadTraining && !trainingMaps.empty()) {
+        trainingIndex = nextIndex(trainingIndex, trainingMaps.size());
+        chooseTrainingRow();
+        moved = true;
+    }
+    if (loadWorkshop && !workshopMaps.empty()) {
+        workshopIndex = nextIndex(workshopIndex, workshopMaps.size());
+        chooseWorkshopRow();
+        moved = true;
+    }
+    if (loadFreeplay) {
+        freeplayIndex = nextIndex(freeplayIndex, freeplayMaps.size());
+        moved = true;
+    }
+    // Nothing chosen: no file is made for nothing.
+    if (!moved)
+        return;
+    saveSettings();
+    saveChoices();
 }
 
 void Kestrune::onMatchEnded(std::string /*eventName*/)
@@ -77,7 +118,9 @@ void Kestrune::onMatchEnded(std::string /*eventName*/)
     for (const MatchEndStep& step : decideMatchEnd(*this, trainingMaps, workshopMaps, freeplayMaps)) {
         if (step.kind == MatchEndStep::Log)
             logLine("{}", step.text);  // a map's name may hold braces
-        else
+        else if (step.kind == MatchEndStep::Command)
             cvars->executeCommand(step.text, true);
+        else
+            moveToNextMaps();
     }
 }

@@ -4,6 +4,8 @@
 
 #include "maps/map_choice.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +13,8 @@
 class Kestrune;
 
 struct MatchEndStep {
-    enum Kind { Log, Command };
+    // NextMaps: the chosen maps move on to their next rows (no text).
+    enum Kind { Log, Command, NextMaps };
     Kind kind;
     std::string text;  // the log line, or the console command verbatim
 
@@ -22,6 +25,13 @@ struct MatchEndStep {
 // changing what the command does: not empty, no ';', no double quote, no
 // control byte, and, unless it goes between double quotes, no space.
 bool isSafeMapArgument(std::string_view arg, bool quoted);
+
+// The row a selection moves on to after a match: the next one, the first
+// after the last. From an index outside the list (a chosen map gone, a
+// stored index past the end) the row after it when there is one, else the
+// first, so that a routine never sticks. An empty list has no row to move
+// to: the index stays.
+std::int32_t nextIndex(std::int32_t index, std::size_t rows);
 
 // The steps a match end takes, in order. Pure: reads the plugin's fields and
 // the given lists, changes nothing.

@@ -52,6 +52,13 @@ void Kestrune::onLoad()
     stayVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
         stayInLobbyOnWin = cvar.getBoolValue();
     });
+    // The routine's switch lives beside it, for the same reasons.
+    CVarWrapper rotateVar = cvars->registerCvar(kRotateVar, "0",
+                                                "Select the next map after each match", true, true,
+                                                0.0f, true, 1.0f, true);
+    rotateVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
+        nextMapEachMatch = cvar.getBoolValue();
+    });
     cvars->registerCvar(kTrainingMapsVar, "", "Stored training maps", true, false, 0.0f,
                         false, 0.0f, true);
     // Games installed elsewhere than the default: a folder typed in wins.
@@ -69,6 +76,7 @@ void Kestrune::onLoad()
     loadChoices();
     // After the settings, which turn the option off.
     stayInLobbyOnWin = stayVar.getBoolValue();
+    nextMapEachMatch = rotateVar.getBoolValue();
     LoadHooks();
 }
 

@@ -13,6 +13,7 @@ inline constexpr char kPluginName[] = "Kestrune";
 // The console variables the plugin registers, as users type them.
 inline constexpr const char* kEnabledVar = "kestrune_enabled";
 inline constexpr const char* kStayInLobbyVar = "kestrune_stay_in_lobby";
+inline constexpr const char* kRotateVar = "kestrune_rotate";
 inline constexpr const char* kTrainingMapsVar = "kr_training_maps";
 inline constexpr const char* kModsFolderVar = "kestrune_mods_folder";
 
@@ -45,6 +46,9 @@ public:
     void onStatTickerMessage(void* params);
     // Hook: the HUD prepares the start of the next match.
     void onReadyToStart(std::string eventName);
+    // After a match that loaded the chosen maps: each chosen type with rows
+    // selects its next row, and the settings and the choices are saved.
+    void moveToNextMaps();
 
     //-- Workshop maps (plugin/Kestrune.cpp) -----------------------------------
     // Scans the mods folder chosen now (`setting` is "kestrune_mods_folder")
@@ -101,6 +105,7 @@ public:
     bool loadWorkshop = false;        // map type Workshop chosen
     bool loadFreeplay = false;        // map type Freeplay chosen
     bool requeue = false;             // queue again after the map is loaded
+    bool nextMapEachMatch = false;    // "Next Map Each Match", mirrors "kestrune_rotate"
 
     // What the chosen pack and map are (see maps/choices_file.h); empty when
     // nothing identifies them and the index alone counts.

@@ -60,6 +60,7 @@ constexpr const char* kStayTip =
     "After winning a game, it keeps you in the lobby, allowing you to team up with you team mate";
 constexpr const char* kAddTip = "Adds a custom training map to the list.";
 constexpr const char* kRemoveTip = "Removes the selected training map from the list.";
+constexpr const char* kRotateTip = "After each match, the next map of the chosen list is selected for the match after";
 constexpr const char* kListUnreadable = "The training list could not be read, so it was not changed.";
 
 template <std::size_t N>
@@ -509,4 +510,14 @@ void Kestrune::drawSettingsPage()
     drawStatusLine(*this);
     if (ImGui::Button("Rescan Workshop Maps"))
         rescanWorkshop();
+
+    gap();
+    // Bound like "Win = Stay in Lobby", and for the same reasons: its
+    // variable is its only store.
+    CVarWrapper rotateVar = cvars->getCvar(kRotateVar);
+    if (rotateVar)
+        nextMapEachMatch = rotateVar.getBoolValue();
+    if (ImGui::Checkbox("Next Map Each Match", &nextMapEachMatch) && rotateVar)
+        rotateVar.setValue(nextMapEachMatch ? 1 : 0);
+    tooltipWhenHovered(kRotateTip);
 }

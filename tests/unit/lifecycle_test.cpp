@@ -93,6 +93,7 @@ TEST(Lifecycle, LoadLogsFirstRegistersVariablesThenHooks)
     EXPECT_EQ(h.host.findCvar("kestrune_enabled").getStringValue(), "0");
     EXPECT_EQ(h.host.findCvar("kr_training_maps").getStringValue(), "");
     EXPECT_EQ(h.host.findCvar("kestrune_stay_in_lobby").getStringValue(), "0");
+    EXPECT_EQ(h.host.findCvar("kestrune_rotate").getStringValue(), "0");
     EXPECT_EQ(h.host.findCvar("kestrune_mods_folder").getStringValue(), "");
     EXPECT_EQ(moduleCvars, h.plugin->cvars) << "log lines go through the module's copy";
 }
@@ -146,6 +147,8 @@ TEST(Lifecycle, LoadTakesTheValuesTheHostKept)
         // loading the settings turns the option off; the variable's value comes after
         {"stay on, file", "kestrune_stay_in_lobby", "1", "1\n0 1 0\n5 2 0\n", &Kestrune::stayInLobbyOnWin, true},
         {"stay off, file", "kestrune_stay_in_lobby", "0", "1\n0 1 0\n5 2 0\n", &Kestrune::stayInLobbyOnWin, false},
+        {"routine on", "kestrune_rotate", "1", nullptr, &Kestrune::nextMapEachMatch, true},
+        {"routine on, file", "kestrune_rotate", "1", "1\n0 1 0\n5 2 0\n", &Kestrune::nextMapEachMatch, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

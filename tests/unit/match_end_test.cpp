@@ -15,6 +15,7 @@ MatchEndStep log(std::string text) { return {MatchEndStep::Log, std::move(text)}
 const MatchEndStep kStay = log("Skipping all post-match loads, staying in lobby");
 const MatchEndStep kUnsafe = log("Skipping unsafe map argument");
 const MatchEndStep kQueue = cmd("queue");
+const MatchEndStep kNext = {MatchEndStep::NextMaps, {}};
 
 const MapList kTraining = {{"A1B2-C3D4-E5F6-0789", "Air dribbles"}, {"0000-1111", "Saves"}};
 const MapList kWorkshop = {
@@ -29,6 +30,7 @@ struct Case {
     const MapList* trainingList;
     const MapList* workshopList;
     Steps want;
+    bool nextMapEachMatch = false;
 };
 
 const std::string kRing =
@@ -63,6 +65,14 @@ const Case kCases[] = {
     {"negative workshop index", true, false, false, false, true, false, true, 0, -1, 0, &kTraining, &kWorkshop, {kQueue}},
     {"freeplay index 74", true, false, false, false, false, true, false, 0, 0, 74, &kTraining, &kWorkshop, {}},
     {"freeplay index min", true, false, false, false, false, true, true, 0, 0, INT32_MIN, &kTraining, &kWorkshop, {kQueue}},
+    // the routine moves on after everything else has been issued
+    {"routine after a load", true, false, false, false, false, true, true, 0, 0, 0, &kTraining, &kWorkshop,
+     {cmd("load_freeplay Underwater_P"), kQueue, kNext}, true},
+    // a win with stay-in-lobby keeps the map for the next match
+    {"routine, staying", true, true, true, false, false, true, true, 0, 0, 0, &kTraining, &kWorkshop, {kStay, kQueue}, true},
+    {"routine, won without stay", true, false, true, true, false, false, false, 0, 0, 0, &kTraining, &kWorkshop,
+     {cmd("load_training A1B2-C3D4-E5F6-0789"), kNext}, true},
+    {"routine, disabled", false, false, false, false, false, true, true, 0, 0, 0, &kTraining, &kWorkshop, {}, true},
 };
 
 TEST(MatchEnd, DecisionTable)
@@ -80,7 +90,35 @@ TEST(MatchEnd, DecisionTable)
         k.trainingIndex = c.trainingIndex;
         k.workshopIndex = c.workshopIndex;
         k.freeplayIndex = c.freeplayIndex;
+        k.nextMapEachMatch = c.nextMapEachMatch;
         EXPECT_EQ(decideMatchEnd(k, *c.trainingList, *c.workshopList, freeplayMaps), c.want);
+    }
+}
+
+TEST(MatchEnd, NextIndex)
+{
+    const struct Row {
+        const char* what;
+        std::int32_t index;
+        std::size_t rows;
+        std::int32_t want;
+    } rows[] = {
+        {"middle row", 1, 3, 2},
+        {"last row wraps to the first", 2, 3, 0},
+        {"one row", 0, 1, 0},
+        // a chosen map that is missing: the row after its index...
+        {"missing, inside", 1, 3, 2},
+        // ... or the first when that is past the end (the list shrank)
+        {"missing, past the end", 5, 3, 0},
+        {"negative index", -4, 3, 0},
+        {"index -1", -1, 3, 0},
+        {"largest index", INT32_MAX, 3, 0},
+        // nothing to move to: the index stays
+        {"empty list", 2, 0, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(nextIndex(row.index, row.rows), row.want);
     }
 }
 
@@ -174,6 +212,55 @@ TEST(MatchEnd, HandlerIssuesThroughTheHost)
         h.host.runFunction(sim::kMatchEnded);
         EXPECT_EQ(h.take(), std::vector<std::string>{"log: Skipping all post-match loads, staying in lobby"});
     }
+}
+
+// Every chosen list moves on, a missing choice too, and what was moved to is
+// the choice from now on, on disk as well.
+TEST(MatchEnd, RoutineMovesEveryChosenList)
+{
+    ScratchDir dir;
+    testing_support::writeFile("training_maps.txt", "A1,One\nC3,Three\nD4,Four\n");
+    testing_support::writeFile("mods/Here.upk", "");
+    // Hand-edited: all three types chosen; freeplay on its last arena.
+    testing_support::writeFile("kestrune_settings.cfg", "0\n1 1 1\n73 1 0\n");
+    // Both chosen maps are gone from their lists.
+    testing_support::writeFile("kestrune_choices.txt", "training 1 B2\nworkshop 0 Gone.upk\n");
+    PluginHarness h;
+    h.host.registerCvar(0, "kestrune_mods_folder", (dir.path() / "mods").string(), "", false, 0.0f, false, 0.0f);
+    h.load();
+    h.console("kestrune_enabled 1");
+    h.console("kestrune_rotate 1");
+    ASSERT_TRUE(h.kestrune->nextMapEachMatch);
+    ASSERT_TRUE(h.kestrune->trainingMissing);
+    ASSERT_TRUE(h.kestrune->workshopMissing);
+    h.take();
+
+    h.host.runFunction(sim::kMatchEnded);
+    EXPECT_EQ(h.take(), (std::vector<std::string>{
+                            "log: Chosen training pack is missing: B2",
+                            "log: Chosen workshop map is missing: Gone.upk",
+                            "cmd: load_freeplay Labs_Utopia_P",
+                            "host: game loads freeplay arena Labs_Utopia_P",
+                        }));
+    EXPECT_EQ(h.kestrune->trainingIndex, 2);
+    EXPECT_EQ(h.kestrune->trainingChoice, "D4");
+    EXPECT_FALSE(h.kestrune->trainingMissing);
+    EXPECT_EQ(h.kestrune->workshopIndex, 0);
+    EXPECT_EQ(h.kestrune->workshopChoice, "Here.upk");
+    EXPECT_FALSE(h.kestrune->workshopMissing);
+    EXPECT_EQ(h.kestrune->freeplayIndex, 0);
+    EXPECT_EQ(testing_support::readFile("kestrune_settings.cfg"), testing_support::onDisk("0\n1 1 1\n0 2 0\n"));
+    EXPECT_EQ(testing_support::readFile("kestrune_choices.txt"),
+              testing_support::onDisk("training 2 D4\nworkshop 0 Here.upk\n"));
+
+    // The next match loads what was moved to, and the training list wraps.
+    h.host.runFunction(sim::kMatchEnded);
+    const std::vector<std::string> lines = h.take();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "cmd: load_training D4");
+    EXPECT_EQ(lines[4], "cmd: load_freeplay Underwater_P");
+    EXPECT_EQ(h.kestrune->trainingIndex, 0);
+    EXPECT_EQ(h.kestrune->freeplayIndex, 1);
 }
 
 }  // namespace
