@@ -513,11 +513,12 @@ void Kestrune::drawSettingsPage()
 
     gap();
     // Bound like "Win = Stay in Lobby", and for the same reasons: its
-    // variable is its only store.
-    CVarWrapper rotateVar = cvars->getCvar(kRotateVar);
-    if (rotateVar)
-        nextMapEachMatch = rotateVar.getBoolValue();
-    if (ImGui::Checkbox("Next Map Each Match", &nextMapEachMatch) && rotateVar)
-        rotateVar.setValue(nextMapEachMatch ? 1 : 0);
+    // variable is its only store, and the field follows the variable through
+    // its callback, so the variable is looked up by name only to be set.
+    if (ImGui::Checkbox("Next Map Each Match", &nextMapEachMatch)) {
+        CVarWrapper rotateVar = cvars->getCvar(kRotateVar);
+        if (rotateVar)
+            rotateVar.setValue(nextMapEachMatch ? 1 : 0);
+    }
     tooltipWhenHovered(kRotateTip);
 }
