@@ -51,10 +51,12 @@ WrittenSettings lastWritten;
 
 }  // namespace
 
+std::int64_t (*saveCheckClock)() = clockNow;
+
 bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettings& values)
 {
     // Taken before the stat: what the stat shows was there at this time.
-    const std::int64_t now = clockNow();
+    const std::int64_t now = saveCheckClock();
     const FileStamp current = stampOf(file);
     switch (decideSave(lastWritten, values, current)) {
     case SaveAction::Skip:

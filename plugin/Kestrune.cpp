@@ -80,7 +80,7 @@ bool Kestrune::scanWorkshop(const std::string& setting, bool keepSelection)
     const std::string selectedArg = hadSelection ? selected->loadArg : std::string();
     const std::filesystem::path folder = chooseModsFolder(setting, runningExecutable());
     workshopFolder = shownPath(folder);
-    scanWorkshopMaps(folder);
+    workshopScan = scanWorkshopMaps(folder);
     if (!hadSelection)
         return false;
     // A map no longer found leaves the index as it is: the index rule covers it.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/plugin.h"
+#include "maps/workshop_scan.h"
 
 #include <cstdint>
 #include <string>
@@ -76,5 +77,6 @@ public:
 
     //-- Page state ------------------------------------------------------------
     std::string workshopFolder;        // the folder the last scan walked, as shown
+    WorkshopScanResult workshopScan;   // what it met besides maps: the limit, an unreadable folder
     const char* addRefusal = nullptr;  // why the last add was refused, shown under its button
 };
