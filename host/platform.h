@@ -1,5 +1,6 @@
 // The host's one seam to the platform: loading a shared library, finding
-// the running program, and telling whether input comes from a terminal.
+// the running program, telling whether input comes from a terminal, and
+// making a new file.
 #pragma once
 
 #include "host/sdk_api.h"
@@ -9,6 +10,8 @@
 namespace sim {
 
 // Opens the library at `path`; null with a message in `error` on failure.
+// Only a regular file is opened: a FIFO or a device at the path would make
+// the system's loader wait or read forever.
 HOSTSDK_API void* openLibrary(const std::string& path, std::string* error);
 // The address of an exported symbol, or null.
 HOSTSDK_API void* findSymbol(void* library, const char* name);
@@ -18,5 +21,10 @@ HOSTSDK_API void closeLibrary(void* library);
 HOSTSDK_API std::string programDirectory();
 // True when standard input is an interactive terminal.
 HOSTSDK_API bool stdinIsTerminal();
+
+// Creates an empty file at `path`, never over anything already there (a
+// FIFO, a dangling link and a file alike), so it neither waits nor empties
+// what someone kept. False, with the system's words in `error`, when it cannot.
+HOSTSDK_API bool createNewFile(const std::string& path, std::string* error);
 
 }  // namespace sim

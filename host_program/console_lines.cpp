@@ -7,9 +7,9 @@
 //   - Output
 //   - Files and the plugin's lifecycle
 #include "host_program/program.h"
+#include "host/platform.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -33,7 +33,8 @@ constexpr const char* kHelp =
     "  event FUNCTION               the game runs any function by its full name\n"
     "  plugin load|unload|reload    the plugin's lifecycle\n"
     "  file add|remove PATH         the player creates an empty file / deletes a file\n"
-    "                               (relative to the working directory)\n"
+    "                               (relative to the working directory; add refuses\n"
+    "                               a path that exists)\n"
     "  load_freeplay MAP, load_training CODE, load_workshop PATH, queue\n"
     "                               the game's own commands; \";\" separates several\n"
     "                               of these on one line (not the host's own lines)\n"
@@ -215,12 +216,14 @@ bool Session::changeFile(bool add, const std::string& path, std::string* error)
 {
     std::error_code ec;
     if (add) {
+        // A new file only: one already there (a map, a FIFO, a link) is the
+        // player's, and neither emptied nor opened.
         const std::filesystem::path file(path);
         if (file.has_parent_path())
             std::filesystem::create_directories(file.parent_path(), ec);
-        std::ofstream out(file, std::ios::binary);
-        if (ec || !out) {
-            *error = "cannot create " + path;
+        std::string why;
+        if (!sim::createNewFile(path, &why)) {
+            *error = "cannot create " + path + ": " + why;
             return false;
         }
         host_.say("file added " + path);
