@@ -568,7 +568,8 @@ TEST(SafeWrite, TemporaryNamesAreOwnAndUnguessable)
 #if defined(_WIN32)
 
 // What Windows has of the same: the read-only attribute, attributes the user
-// set, links (where they can be made), and the plugin's own leftovers.
+// set, links (where they can be made), the plugin's own leftovers, a file
+// another program holds, and a file planted at the temporary's name.
 TEST(SafeWrite, WindowsTargets)
 {
     namespace fs = std::filesystem;
@@ -581,6 +582,28 @@ TEST(SafeWrite, WindowsTargets)
         writeFile(name, "left by a killed save");
         fs::last_write_time(name, fs::file_time_type::clock::now() - std::chrono::hours(1));
     };
+    // A scanner's or an indexer's handle on the file, opened with `sharing`.
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    const auto hold = [&](DWORD sharing) {
+        holder = CreateFileA(cfg.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+        return holder != INVALID_HANDLE_VALUE;
+    };
+    const auto release = [&] {
+        if (holder != INVALID_HANDLE_VALUE)
+            CloseHandle(holder);
+        holder = INVALID_HANDLE_VALUE;
+    };
+    const auto fileIndex = [](const std::string& name) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        GetFileInformationByHandle(handle, &info);
+        CloseHandle(handle);
+        return (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    };
+    std::uint64_t indexBefore = 0;
+    std::optional<PlannedNames> planned;
     struct Row {
         const char* what;
         std::function<bool()> setup;  // false: this system cannot make the case
@@ -627,6 +650,45 @@ TEST(SafeWrite, WindowsTargets)
              EXPECT_TRUE(fs::is_symlink(fs::symlink_status(cfg)));
              EXPECT_EQ(readFile("real/settings.cfg"), kNewText);
          }},
+        // The holder lets others write but not delete: the move over it is
+        // refused (after a few short tries), and the file is written in place.
+        {"held by another program that lets it be written: rewritten in place",
+         [&] {
+             writeFile(cfg, kOld);
+             indexBefore = fileIndex(cfg);
+             return hold(FILE_SHARE_READ | FILE_SHARE_WRITE);
+         },
+         true,
+         [&] {
+             release();
+             EXPECT_EQ(readFile(cfg), kNewText);
+             EXPECT_EQ(fileIndex(cfg), indexBefore) << "the same file, written in place";
+             EXPECT_FALSE(fs::exists(planned->names(cfg)[0])) << "no temporary was left";
+         }},
+        // The holder lets no one write: neither could the plain write.
+        {"held by another program that lets no one write: kept",
+         [&] {
+             writeFile(cfg, kOld);
+             return hold(FILE_SHARE_READ);
+         },
+         false,
+         [&] {
+             release();
+             EXPECT_EQ(readFile(cfg), kOld);
+         }},
+        // The very name the save will draw, taken before it: only an
+        // exclusive create steps around it to the next.
+        {"a file planted at the exact name the save draws",
+         [&] {
+             writeFile(cfg, kOld);
+             writeFile(planned->names(cfg)[0], "precious");
+             return true;
+         },
+         true,
+         [&] {
+             EXPECT_EQ(readFile(planned->names(cfg)[0]), "precious");
+             EXPECT_EQ(readFile(cfg), kNewText);
+         }},
         {"stale temporaries of the file go; anything else stays",
          [&] {
              writeFile(cfg, kOld);
@@ -648,12 +710,15 @@ TEST(SafeWrite, WindowsTargets)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ScratchDir dir;
+        planned.emplace(std::vector<std::uint64_t>{0x1111111111111111, 0x2222222222222222});
         if (!row.setup()) {
+            release();
             std::printf("[ skipped  ] %s: this system cannot make the case\n", row.what);
             continue;
         }
         EXPECT_EQ(writeSettingsFile(cfg, kNew), row.saved);
         row.check();
+        planned.reset();
     }
 }
 

@@ -6,6 +6,8 @@
 #include "maps/map_choice.h"
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"
+#include "maps/settings_save_check_internal.h"
+#include "maps/workshop_scan_internal.h"
 #include "maps/training_file.h"
 #include "host_program/imgui_compat.h"
 #include "host_program/ui_driver.h"
@@ -75,6 +77,16 @@ struct Page {
 };
 
 // Whether the page shows `text`, which may be wrapped over several lines.
+// The scan's entry limit lowered for a while.
+class EntryLimitForTest {
+public:
+    explicit EntryLimitForTest(std::size_t limit) : previous_(scanEntryLimit) { scanEntryLimit = limit; }
+    ~EntryLimitForTest() { scanEntryLimit = previous_; }
+
+private:
+    std::size_t previous_;
+};
+
 bool pageShows(Page& p, std::string text)
 {
     std::string page = p.driver.shownPage();
@@ -158,8 +170,25 @@ TEST(SettingsPage, OpenListWritesTheFileEveryFrame)
     EXPECT_FALSE(p.settingsWritten());
 }
 
+// The save check's clock set ahead for a while: every stamp has settled, so
+// after one read back each frame decides by one stat alone.
+class ClockAhead {
+public:
+    ClockAhead() : previous_(saveCheckClock)
+    {
+        saveCheckClock = [] { return clockNow() + std::int64_t{10} * 1000000000; };
+    }
+    ~ClockAhead() { saveCheckClock = previous_; }
+
+private:
+    std::int64_t (*previous_)();
+};
+
 // An open list saves every frame, but only writes when the file is not what
-// the page wrote: whatever happened to it, one frame puts the page's bytes back.
+// the page wrote: whatever happened to it, one frame puts the page's bytes
+// back. Each row runs twice: right after the write, where the file's bytes
+// are read back, and with the clock past the stamp's grain, where one stat
+// of the file alone decides.
 TEST(SettingsPage, OpenListPutsTheFileBackWithinOneFrame)
 {
     const std::string pageBytes = formatSettings({false, true, false, false, 11, 0, 0});
@@ -186,17 +215,22 @@ TEST(SettingsPage, OpenListPutsTheFileBackWithinOneFrame)
              fs::last_write_time(kSettingsFileName, time);
          }},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        Page p;
-        writeFile(kSettingsFileName, "0\n1 0 0\n11 0 0\n");
-        p.load();
-        p.ui("open Maps");
-        p.ui("frame 3");
-        ASSERT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
-        row.disturb();
-        p.ui("frame");
-        EXPECT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
+    for (const bool oneStat : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (oneStat ? ", by one stat" : ", read back"));
+            std::optional<ClockAhead> clock;
+            if (oneStat)
+                clock.emplace();
+            Page p;
+            writeFile(kSettingsFileName, "0\n1 0 0\n11 0 0\n");
+            p.load();
+            p.ui("open Maps");
+            p.ui("frame 3");
+            ASSERT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
+            row.disturb();
+            p.ui("frame");
+            EXPECT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
+        }
     }
 }
 
@@ -819,6 +853,65 @@ TEST(SettingsPage, RescanOfAMissingFolderSaysSoEachTime)
     EXPECT_TRUE(workshopMaps.empty());
     EXPECT_TRUE(pageShows(p, "0 workshop maps in " + mods.string()));
     EXPECT_FALSE(p.settingsWritten());
+}
+
+// The line above "Rescan Workshop Maps" says what the scan met: the folder
+// (cut as a label is, so a path of any length costs a frame the same), and
+// on a second line what kept the scan from the whole folder.
+TEST(SettingsPage, StatusLineSaysWhatTheScanMet)
+{
+    struct Row {
+        const char* what;
+        std::function<std::string(const fs::path& work)> folder;  // the variable's value; makes the tree
+        std::size_t limit;
+        std::string shown;     // the status line, with @FOLDER@ for the folder given
+        std::vector<std::string> log;
+    };
+    const std::string longName = "/" + std::string(1 << 20, 'a');
+    const Row rows[] = {
+        {"a folder of maps",
+         [](const fs::path& work) {
+             writeFile(work / "mods" / "A.upk", "");
+             writeFile(work / "mods" / "B" / "B.upk", "");
+             return (work / "mods").string();
+         },
+         kScanEntryLimit, "2 workshop maps in @FOLDER@", {}},
+        // the walk stops, keeps what it met, and the player is told
+        {"more entries than the limit",
+         [](const fs::path& work) {
+             writeFile(work / "mods" / "A.upk", "");
+             writeFile(work / "mods" / "B" / "B.upk", "");
+             return (work / "mods").string();
+         },
+         2, "1 workshop map in @FOLDER@\nMods folder scan stopped after 2 entries",
+         {"log: Mods folder scan stopped after 2 entries"}},
+#if !defined(_WIN32)
+        {"a link loop at the folder's path",
+         [](const fs::path& work) {
+             fs::create_directory_symlink("loop", work / "loop");
+             return (work / "loop").string();
+         },
+         kScanEntryLimit, "0 workshop maps in @FOLDER@\nMods folder cannot be read: Too many levels of symbolic links",
+         {}},
+        // a megabyte of folder name: drawn cut at 256 bytes, then "..."
+        {"a folder name of a megabyte", [&](const fs::path&) { return longName; }, kScanEntryLimit,
+         "0 workshop maps in " + longName.substr(0, 256) + "...\nMods folder cannot be read: File name too long",
+         {}},
+#endif
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        p.load();
+        const std::string folder = row.folder(fs::absolute(p.dir.path()));
+        const EntryLimitForTest limit(row.limit);
+        p.h.console("kestrune_mods_folder " + folder);
+        EXPECT_EQ(p.h.take(), row.log);
+        std::string shown = row.shown;
+        if (const std::size_t at = shown.find("@FOLDER@"); at != std::string::npos)
+            shown.replace(at, 8, folder);
+        EXPECT_TRUE(pageShows(p, shown)) << p.driver.shownPage();
+    }
 }
 
 //-----------------------------------------------------------------------------
