@@ -64,6 +64,7 @@ public:
     // The names the plan gives for `file`, in order; the next save starts over.
     std::vector<std::string> names(const std::string& file)
     {
+        nextPlanned = 0;
         std::vector<std::string> out;
         for (std::size_t i = 0; i < plannedBits.size(); ++i)
             out.push_back(temporarySibling(file).string());

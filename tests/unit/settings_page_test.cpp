@@ -20,7 +20,14 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#if defined(_WIN32)
+#  define WIN32_LEAN_AND_MEAN
+#  define NOMINMAX
+#  include <windows.h>
+#endif
 
 using testing_support::PluginHarness;
 using testing_support::ScratchDir;
@@ -170,6 +177,27 @@ TEST(SettingsPage, OpenListWritesTheFileEveryFrame)
     EXPECT_FALSE(p.settingsWritten());
 }
 
+// Writes `bytes` over the start of `file` and sets its last-write time back
+// to what it was, exactly (std::filesystem on MinGW keeps whole seconds).
+void editInPlaceKeepingTime(const fs::path& file, std::string_view bytes)
+{
+#if defined(_WIN32)
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    FILETIME written{};
+    DWORD count = 0;
+    EXPECT_TRUE(GetFileTime(handle, nullptr, nullptr, &written));
+    EXPECT_TRUE(WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr));
+    EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &written));
+    CloseHandle(handle);
+#else
+    const auto time = fs::last_write_time(file);
+    std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << bytes;
+    fs::last_write_time(file, time);
+#endif
+}
+
 // The save check's clock set ahead for a while: every stamp has settled, so
 // after one read back each frame decides by one stat alone.
 class ClockAhead {
@@ -207,12 +235,15 @@ TEST(SettingsPage, OpenListPutsTheFileBackWithinOneFrame)
              fs::last_write_time("other.cfg", time);
              fs::rename("other.cfg", kSettingsFileName);
          }},
-        // same size, written again in place, its time put back
+        // same size, written again in place, its time put back to the tick:
+        // only the change time tells
         {"edited in place, time put back",
          [] {
-             const auto time = fs::last_write_time(kSettingsFileName);
-             std::fstream(kSettingsFileName, std::ios::in | std::ios::out | std::ios::binary) << "1";
-             fs::last_write_time(kSettingsFileName, time);
+             const FileStamp before = stampOf(kSettingsFileName);
+             editInPlaceKeepingTime(kSettingsFileName, "1");
+             const FileStamp after = stampOf(kSettingsFileName);
+             ASSERT_EQ(after.size, before.size);
+             ASSERT_EQ(after.modified, before.modified);
          }},
     };
     for (const bool oneStat : {false, true}) {
