@@ -188,7 +188,9 @@ echo "picture: $(cat "$disk/pic.png")"
 echo "left: $(ls -A "$disk" | tr '
 ' ' ')"
 ]=])
-    execute_process(COMMAND ${UNSHARE} -m sh "${WORK}/full-disk.sh" "${WORK}/disk" ${HOST} "${script}"
+    # A sanitized host reports leaks of the X and GL libraries it loads.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1
+                            ${UNSHARE} -m sh "${WORK}/full-disk.sh" "${WORK}/disk" ${HOST} "${script}"
                     TIMEOUT ${ROW_TIMEOUT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
     set(want_err "^kestrune-host: cannot write [^\n]*/disk/pic\\.png: No space left on device\n")
     if(NOT rc EQUAL 0 OR NOT out MATCHES "exit 2\npicture: the old picture\nleft: filler pic\\.png \n$"
