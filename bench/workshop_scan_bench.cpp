@@ -3,6 +3,9 @@
 // entries, one file in twelve a map, and every fiftieth folder the top of a
 // chain forty folders deep. The find figure includes starting the shell and
 // the program, as a user's own walk from a script would.
+// And what depth costs: a single chain of 1,000 and of 3,000 folders with one
+// map at the bottom (ScanDeepChain), deeper than any path the system opens in
+// one go. A walk whose cost grows linearly with depth gives a ratio near 3.
 // The trees live in a folder under the current directory, so the figures are
 // those of the disk the program is started on, with its caches warm. After
 // the usual table the program prints one ratio per tree size; on a busy
@@ -29,6 +32,30 @@ namespace {
 fs::path g_work;
 
 fs::path treeFolder(long entries) { return g_work / ("tree-" + std::to_string(entries)); }
+fs::path chainFolder(long levels) { return g_work / ("chain-" + std::to_string(levels)); }
+
+// `levels` folders named "d", each inside the last, and a map at the bottom;
+// made from inside, level by level, since the whole path is too long to name.
+void makeChain(const fs::path& top, long levels)
+{
+    const fs::path previous = fs::current_path();
+    fs::create_directories(top);
+    fs::current_path(top);
+    for (long level = 0; level < levels; ++level) {
+        fs::create_directory("d");
+        fs::current_path("d");
+    }
+    std::ofstream("Arena.upk") << "x";
+    fs::current_path(previous);
+}
+
+// rm removes what is too deep for std::filesystem to name.
+void removeWork()
+{
+    const std::string command = "rm -rf '" + g_work.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", g_work.c_str());
+}
 
 // Files and folders, breadth first, until `entries` exist below `top`.
 void makeTree(const fs::path& top, long entries)
@@ -88,6 +115,18 @@ void Find(benchmark::State& state)
 }
 BENCHMARK(Find)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void ScanDeepChain(benchmark::State& state)
+{
+    const fs::path folder = chainFolder(state.range(0));
+    for (auto _ : state) {
+        scanWorkshopMaps(folder);
+        benchmark::DoNotOptimize(workshopMaps.data());
+    }
+    if (workshopMaps.size() != 1)
+        state.SkipWithError("the map at the bottom was not found");
+}
+BENCHMARK(ScanDeepChain)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -96,9 +135,11 @@ int main(int argc, char** argv)
         return 1;
 
     g_work = fs::absolute("workshop-bench-work");
-    fs::remove_all(g_work);
+    removeWork();
     for (const long entries : {10000L, 100000L})
         makeTree(treeFolder(entries), entries);
+    for (const long levels : {1000L, 3000L})
+        makeChain(chainFolder(levels), levels);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -108,6 +149,8 @@ int main(int argc, char** argv)
                         "Find/10000/real_time");
     reporter.printRatio("scanWorkshopMaps against find, 100,000 entries", "Scan/100000/real_time",
                         "Find/100000/real_time");
-    fs::remove_all(g_work);
+    reporter.printRatio("scanWorkshopMaps, a chain 3,000 folders deep against 1,000 (linear: 3.00)",
+                        "ScanDeepChain/3000/real_time", "ScanDeepChain/1000/real_time");
+    removeWork();
     return 0;
 }

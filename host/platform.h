@@ -1,6 +1,6 @@
 // The host's one seam to the platform: loading a shared library, finding
 // the running program, telling whether input comes from a terminal, and
-// making a FIFO.
+// making a FIFO or a new file.
 #pragma once
 
 #include "host/sdk_api.h"
@@ -10,6 +10,8 @@
 namespace sim {
 
 // Opens the library at `path`; null with a message in `error` on failure.
+// Only a regular file is opened: a FIFO or a device at the path would make
+// the system's loader wait or read forever.
 HOSTSDK_API void* openLibrary(const std::string& path, std::string* error);
 // The address of an exported symbol, or null.
 HOSTSDK_API void* findSymbol(void* library, const char* name);
@@ -23,5 +25,10 @@ HOSTSDK_API bool stdinIsTerminal();
 // Makes a FIFO (a named pipe in the file system) at `path`; false with a
 // message where there is none to make (Windows).
 HOSTSDK_API bool makeFifo(const std::string& path, std::string* error);
+
+// Creates an empty file at `path`, never over anything already there (a
+// FIFO, a dangling link and a file alike), so it neither waits nor empties
+// what someone kept. False, with the system's words in `error`, when it cannot.
+HOSTSDK_API bool createNewFile(const std::string& path, std::string* error);
 
 }  // namespace sim

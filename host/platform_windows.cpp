@@ -1,7 +1,9 @@
 // The host's seam to the platform on Windows (host/platform.h).
 #include "host/platform.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #define WIN32_LEAN_AND_MEAN
@@ -42,6 +44,30 @@ bool makeFifo(const std::string&, std::string* error)
 {
     *error = "Windows has no FIFOs in its file system";
     return false;
+}
+
+bool createNewFile(const std::string& path, std::string* error)
+{
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (error && (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)) {
+            *error = std::strerror(EEXIST);  // as the POSIX host says it, for the same scripts
+        } else if (error) {
+            char* text = nullptr;
+            const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                                    FORMAT_MESSAGE_IGNORE_INSERTS,
+                                                nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+            *error = length > 0 ? std::string(text, length) : "error " + std::to_string(code);
+            LocalFree(text);
+            while (!error->empty() && (error->back() == '\n' || error->back() == '\r' || error->back() == '.'))
+                error->pop_back();
+        }
+        return false;
+    }
+    CloseHandle(file);
+    return true;
 }
 
 }  // namespace sim

@@ -35,7 +35,8 @@ constexpr const char* kHelp =
     "  event FUNCTION               the game runs any function by its full name\n"
     "  plugin load|unload|reload    the plugin's lifecycle\n"
     "  file add|remove PATH         the player creates an empty file / deletes a file\n"
-    "                               (relative to the working directory)\n"
+    "                               (relative to the working directory; add refuses\n"
+    "                               a path that exists)\n"
     "  file write PATH TEXT         the player writes TEXT into a file by hand, \\n for\n"
     "                               a line end (PATH without spaces)\n"
     "  file fifo PATH               a FIFO in a file's place (not on Windows)\n"
@@ -228,12 +229,14 @@ bool Session::changeFile(bool add, const std::string& path, std::string* error)
 {
     std::error_code ec;
     if (add) {
+        // A new file only: one already there (a map, a FIFO, a link) is the
+        // player's, and neither emptied nor opened.
         const std::filesystem::path file(path);
         if (file.has_parent_path())
             std::filesystem::create_directories(file.parent_path(), ec);
-        std::ofstream out(file, std::ios::binary);
-        if (ec || !out) {
-            *error = "cannot create " + path;
+        std::string why;
+        if (!sim::createNewFile(path, &why)) {
+            *error = "cannot create " + path + ": " + why;
             return false;
         }
         host_.say("file added " + path);

@@ -9,6 +9,8 @@
 
 #if KESTRUNE_HAS_GUI
 
+#include "maps/safe_write.h"
+
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -24,9 +26,9 @@ extern "C" int gl3wInit(void);
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -134,9 +136,21 @@ bool saveScreenshot(const std::string& file, int width, int height, std::string*
     // Opaque: the window has no use for the alpha the clear left.
     for (std::size_t i = 3; i < flipped.size(); i += 4)
         flipped[i] = 255;
-    errno = 0;
-    if (!stbi_write_png(file.c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
-        *error = "cannot write " + file + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
+    // Made in memory, then saved as the plugin saves its files: a new file
+    // beside the old picture, renamed over it only once it is whole. A full
+    // disk then leaves the old picture and says so, where a write straight
+    // into the file would cut it short (the PNG writer checks no write).
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, flipped.data(), static_cast<int>(row))) {
+        *error = "cannot write " + file + ": the picture could not be made";
+        return false;
+    }
+    std::string why;
+    if (!replaceFileBytes(file, png, &why)) {
+        *error = "cannot write " + file + ": " + why;
         return false;
     }
     return true;

@@ -32,13 +32,22 @@
 namespace {
 
 // Whether FILE can be written, tried before anything runs: a picture that
-// cannot be saved should not cost the whole script first. An existing file is
-// opened for appending, so it is left as it was; a new one is removed again.
+// cannot be saved should not cost the whole script first. The picture is
+// saved as the plugin saves its files (maps/safe_write.h), so FILE must be a
+// regular file the host may read and write, or a new name in a folder it may
+// write. The type is tested before anything is opened: a FIFO would block
+// the open, and a device (/dev/full) is not a picture. An existing file is
+// opened without changing it; a new one is made and removed again.
 bool canWrite(const std::string& file, std::string* error)
 {
     std::error_code ec;
-    const bool existed = std::filesystem::exists(file, ec);
-    std::FILE* f = std::fopen(file.c_str(), "ab");
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    const bool existed = std::filesystem::exists(status);
+    if (existed && !std::filesystem::is_regular_file(status)) {
+        *error = "cannot write " + file + ": not a regular file";
+        return false;
+    }
+    std::FILE* f = std::fopen(file.c_str(), existed ? "r+b" : "ab");
     if (!f) {
         *error = "cannot write " + file + ": " + std::strerror(errno);
         return false;
@@ -46,6 +55,25 @@ bool canWrite(const std::string& file, std::string* error)
     std::fclose(f);
     if (!existed)
         std::filesystem::remove(file, ec);
+    return true;
+}
+
+// Opens SCRIPT. A folder would open and read as empty: the host would run
+// nothing and say nothing. A FIFO is waited on, as for any script read from
+// a pipe (`kestrune-host <(...)`).
+bool openScript(const std::string& script, std::ifstream& in, std::string* error)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(script, ec)) {
+        *error = "cannot open " + script + ": " + std::strerror(EISDIR);
+        return false;
+    }
+    errno = 0;
+    in.open(script);
+    if (!in) {
+        *error = "cannot open " + script + ": " + std::strerror(errno != 0 ? errno : ENOENT);
+        return false;
+    }
     return true;
 }
 
@@ -75,19 +103,16 @@ int main(int argc, char** argv)
     const Options& options = arguments.options;
 
     std::ifstream scriptFile;
-    if (!options.script.empty()) {
-        scriptFile.open(options.script);
-        if (!scriptFile) {
-            std::fprintf(stderr, "kestrune-host: cannot open %s\n", options.script.c_str());
-            return 2;
-        }
+    std::string error;
+    if (!options.script.empty() && !openScript(options.script, scriptFile, &error)) {
+        std::fprintf(stderr, "kestrune-host: %s\n", error.c_str());
+        return 2;
     }
     // The plugin keeps its files in the working directory: move there before
     // loading it, with the module's path made absolute first.
     std::error_code ec;
     const std::string pluginPath = std::filesystem::absolute(options.plugin, ec).string();
     GuiOptions window = options.window;
-    std::string error;
     if (!window.screenshot.empty()) {
         window.screenshot = std::filesystem::absolute(window.screenshot, ec).string();
         if (!canWrite(window.screenshot, &error)) {

@@ -2,7 +2,7 @@
 // and the matching bounded whole-file read: the part both platforms share.
 //
 // Index:
-//   - Names
+//   - Names, text
 //   - Stale temporaries
 //
 // Each platform's half (reading, the target, temporaries, writing, stale
@@ -29,7 +29,7 @@
 namespace fs = std::filesystem;
 
 //-----------------------------------------------------------------------------
-// Names
+// Names, text
 //-----------------------------------------------------------------------------
 
 namespace {
@@ -55,7 +55,7 @@ std::uint64_t randomBits()
 std::string temporaryName(const std::string& fileName)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::uint64_t bits = randomBits();
+    std::uint64_t bits = temporaryNameBits();
     std::string name = fileName;
     name += kTemporaryMark;
     for (std::size_t i = 0; i < kRandomDigits; ++i, bits >>= 4)
@@ -73,6 +73,17 @@ bool allOf(std::string_view text, bool (*accept)(char))
 }
 
 }  // namespace
+
+std::uint64_t (*temporaryNameBits)() = randomBits;
+
+bool replaceFileText(const fs::path& file, std::string_view text)
+{
+    try {
+        return replaceFileBytes(file, textModeBytes(text));
+    } catch (...) {
+        return false;  // no memory for the text-mode copy
+    }
+}
 
 fs::path temporarySibling(const fs::path& file)
 {

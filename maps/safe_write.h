@@ -28,10 +28,19 @@ inline constexpr std::uintmax_t kLargestPluginFile = std::uintmax_t{64} << 20;
 // that, temporaries of the same file that a killed save left behind are
 // removed. When no temporary can be made there (a folder the process may not
 // write), or a rename would do what the plain write could not (cut a file off
-// from its other hard links, hand it to another owner), the existing file is
-// rewritten in place, every write checked. On any failure the temporary is
-// removed and the result is false. Never throws.
+// from its other hard links, hand it to another owner), or the system refuses
+// the rename of the finished temporary while the file itself may be written
+// (a file that is a mount point, or on another device: EBUSY, EXDEV, EPERM;
+// on Windows a scanner or indexer that holds the file, after a few short
+// retries), the existing file is rewritten in place, every write checked. On
+// any failure the temporary is removed and the result is false. Never throws.
 bool replaceFileText(const std::filesystem::path& file, std::string_view text);
+
+// The same, for bytes stored exactly as given (no text mode): a file that is
+// not text, such as the host program's screenshot. When it fails and `why` is
+// given, `why` says why in a few words: the system's own (strerror's), or
+// what the target is that the save refuses.
+bool replaceFileBytes(const std::filesystem::path& file, std::string_view bytes, std::string* why = nullptr);
 
 // A fresh temporary name beside `file` as replaceFileText makes them: the
 // file's own name, ".~kr", 16 random hexadecimal digits, ".tmp". Two calls

@@ -1,6 +1,6 @@
 // What the common part of the safe write (maps/safe_write.cpp) and each
 // platform's half (maps/safe_write_posix.cpp, maps/safe_write_windows.cpp)
-// share. Only those three files include it.
+// share. Only those three files include it, and the tests, for the seams.
 #pragma once
 
 #include "maps/safe_write.h"
@@ -14,6 +14,21 @@
 // A leftover temporary younger than this may belong to a save still running
 // in another process on the same file; it is left for a later save.
 inline constexpr auto kStaleAfter = std::chrono::seconds(60);
+
+// Why a save refuses a target, in the words replaceFileBytes reports.
+inline constexpr const char* kNotRegularFile = "not a regular file";
+inline constexpr const char* kTooLarge = "larger than 64 MiB";
+
+//-- Seams for the tests: plain pointers a test may point elsewhere for a while ---
+
+// The random bits of each temporary name (the system's generator).
+extern std::uint64_t (*temporaryNameBits)();
+
+#if !defined(_WIN32)
+// The rename of a finished temporary over its target (::rename), in the POSIX
+// half: a test that may not mount anything refuses it with an errno of its choice.
+extern int (*renameTemporary)(const char* from, const char* to);
+#endif
 
 //-- Each platform's half ------------------------------------------------------
 

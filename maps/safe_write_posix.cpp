@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,6 +86,8 @@ bool writeAll(int fd, const char* data, std::size_t size)
         const ssize_t written = ::write(fd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = EIO;  // nothing written and no word why: a failure all the same
         if (written <= 0)
             return false;
         data += written;
@@ -142,41 +145,64 @@ bool finalTarget(const fs::path& file, fs::path& target)
     return false;
 }
 
-bool rewriteInPlace(Descriptor& old, std::string_view text)
+// Why the save failed, for a caller that asks: the system's words for
+// `error`, or a reason of our own. Always false, to be returned.
+bool failure(std::string* why, const char* reason) noexcept
+{
+    try {
+        if (why != nullptr)
+            *why = reason;
+    } catch (...) {
+        // No memory for the words: the failure stands without them.
+    }
+    return false;
+}
+
+bool systemFailure(std::string* why, int error) noexcept { return failure(why, std::strerror(error)); }
+
+bool rewriteInPlace(Descriptor& old, std::string_view bytes, std::string* why)
 {
 #if defined(__linux__)
     // Claim the room first: on a full disk the save then fails before the
     // first byte of the old file is touched. Where the file system cannot
     // reserve, the writes below still check themselves.
-    if (::fallocate(old.fd, 0, 0, static_cast<off_t>(text.size())) != 0 && errno != EOPNOTSUPP &&
+    if (::fallocate(old.fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP &&
         errno != ENOSYS && errno != EINVAL)
-        return false;
+        return systemFailure(why, errno);
 #endif
-    if (::lseek(old.fd, 0, SEEK_SET) != 0 || !writeAll(old.fd, text.data(), text.size()))
-        return false;
-    if (::ftruncate(old.fd, static_cast<off_t>(text.size())) != 0)
-        return false;
-    return old.close();
+    if (::lseek(old.fd, 0, SEEK_SET) != 0 || !writeAll(old.fd, bytes.data(), bytes.size()))
+        return systemFailure(why, errno);
+    if (::ftruncate(old.fd, static_cast<off_t>(bytes.size())) != 0)
+        return systemFailure(why, errno);
+    return old.close() || systemFailure(why, errno);
 }
 
+// The rename of a finished temporary is refused by the system, not by the
+// file: the target is a mount point (a file bind-mounted in), lies on
+// another device, or the folder's rules forbid replacing it. The file was
+// opened for writing, so the plain write works where the rename does not.
+bool renameRefused(int error) { return error == EBUSY || error == EXDEV || error == EPERM; }
+
 }  // namespace
+
+int (*renameTemporary)(const char* from, const char* to) = ::rename;
 
 //-----------------------------------------------------------------------------
 // Temporaries and writing
 //-----------------------------------------------------------------------------
 
-bool replaceFileText(const fs::path& file, std::string_view text)
+bool replaceFileBytes(const fs::path& file, std::string_view bytes, std::string* why)
 {
     // No flush to the device: the settings file may be rewritten every frame
     // while a map list is open, and a sync per frame would stall the game.
     // The rename alone is what keeps a killed process from leaving a torn file.
     fs::path temporary;
     try {
-        if (text.size() > kLargestPluginFile)
-            return false;  // the next load would refuse it, and the old list with it
+        if (bytes.size() > kLargestPluginFile)
+            return failure(why, kTooLarge);  // the next load would refuse it, and the old list with it
         fs::path target;
         if (!finalTarget(file, target))
-            return false;
+            return systemFailure(why, ELOOP);
 
         // The existing file, opened as the plain write would open it (and for
         // reading too: a file the process cannot read was never loaded). The
@@ -187,12 +213,14 @@ bool replaceFileText(const fs::path& file, std::string_view text)
         struct stat st {};
         if (::stat(target.c_str(), &st) == 0) {
             if (!withinLimit(st))
-                return false;
+                return failure(why, S_ISREG(st.st_mode) ? kTooLarge : kNotRegularFile);
             old.fd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
-            if (old.fd < 0 || ::fstat(old.fd, &oldStat) != 0 || !withinLimit(oldStat))
-                return false;
+            if (old.fd < 0 || ::fstat(old.fd, &oldStat) != 0)
+                return systemFailure(why, errno);
+            if (!withinLimit(oldStat))
+                return failure(why, S_ISREG(oldStat.st_mode) ? kTooLarge : kNotRegularFile);
         } else if (errno != ENOENT) {
-            return false;
+            return systemFailure(why, errno);
         }
         const bool exists = old.fd >= 0;
 
@@ -201,16 +229,18 @@ bool replaceFileText(const fs::path& file, std::string_view text)
         // is replaced is made with the old file's bits, so that its text is
         // never open to more users than the old file's was.
         Descriptor out;
+        int createError = 0;
         for (int attempt = 0; attempt < 16 && out.fd < 0; ++attempt) {
             temporary = temporarySibling(target);
             out.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             exists ? (oldStat.st_mode & 0777) : 0666);
-            if (out.fd < 0 && errno != EEXIST)
+            createError = errno;
+            if (out.fd < 0 && createError != EEXIST)
                 break;
         }
         if (out.fd < 0) {
             temporary.clear();
-            return exists && rewriteInPlace(old, text);
+            return exists ? rewriteInPlace(old, bytes, why) : systemFailure(why, createError);
         }
 
         bool inPlace = false;
@@ -232,22 +262,32 @@ bool replaceFileText(const fs::path& file, std::string_view text)
             out.reset();
             ::unlink(temporary.c_str());
             temporary.clear();
-            return rewriteInPlace(old, text);
+            return rewriteInPlace(old, bytes, why);
         }
 
-        old.reset();
-        const bool written = writeAll(out.fd, text.data(), text.size());
-        if (out.close() && written && ::rename(temporary.c_str(), target.c_str()) == 0) {
+        int error = 0;
+        if (!writeAll(out.fd, bytes.data(), bytes.size()))
+            error = errno;
+        if (!out.close() && error == 0)
+            error = errno;
+        if (error == 0 && renameTemporary(temporary.c_str(), target.c_str()) != 0)
+            error = errno;
+        if (error == 0) {
             temporary.clear();
             sweepStaleTemporaries(target);
             return true;
         }
+        ::unlink(temporary.c_str());
+        temporary.clear();
+        if (exists && renameRefused(error))
+            return rewriteInPlace(old, bytes, why);
+        return systemFailure(why, error);
     } catch (...) {
         // Only an allocation can throw here; treat it as any other failure.
     }
     if (!temporary.empty())
         ::unlink(temporary.c_str());
-    return false;
+    return failure(why, std::strerror(ENOMEM));
 }
 
 //-----------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "maps/safe_write_internal.h"
 
 #include <chrono>
+#include <iterator>
 #include <string>
 
 #include <windows.h>
@@ -141,25 +142,98 @@ bool finalPath(HANDLE handle, fs::path& target)
     return false;
 }
 
-bool rewriteInPlace(Handle& old, const std::string& bytes)
+// Why the save failed, for a caller that asks: the system's words for
+// `error`, or a reason of our own. Always false, to be returned.
+bool failure(std::string* why, const char* reason) noexcept
+{
+    try {
+        if (why != nullptr)
+            *why = reason;
+    } catch (...) {
+        // No memory for the words: the failure stands without them.
+    }
+    return false;
+}
+
+bool systemFailure(std::string* why, DWORD error) noexcept
+{
+    try {
+        if (why == nullptr)
+            return false;
+        char* text = nullptr;
+        const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                                FORMAT_MESSAGE_IGNORE_INSERTS,
+                                            nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+        std::string words = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+        LocalFree(text);
+        // As strerror gives them: no line end, no full stop.
+        while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
+                                  words.back() == '.'))
+            words.pop_back();
+        *why = words;
+    } catch (...) {
+    }
+    return false;
+}
+
+bool rewriteInPlace(Handle& old, const std::string_view bytes, std::string* why)
 {
     LARGE_INTEGER zero{};
     if (!SetFilePointerEx(old.h, zero, nullptr, FILE_BEGIN) || !writeAll(old.h, bytes.data(), bytes.size()))
-        return false;
+        return systemFailure(why, GetLastError());
     if (!SetEndOfFile(old.h))
+        return systemFailure(why, GetLastError());
+    return old.close() || systemFailure(why, GetLastError());
+}
+
+// A virus scanner, an indexer or a backup holds the file for a moment
+// without letting it be replaced; the file itself may still be written.
+bool heldByAnother(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// Waits between the tries of a replacing move while another holds the file:
+// about twenty milliseconds in all, on the game's thread.
+constexpr DWORD kMoveRetryWaits[] = {1, 3, 6, 10};
+
+// Moves the finished temporary over the target, trying again for a moment
+// while another program holds the target. 0, or the last error.
+DWORD moveOver(const fs::path& temporary, const fs::path& target)
+{
+    // Said outright rather than left to the C++ library: not every MinGW
+    // libstdc++ maps std::filesystem::rename onto a replacing move.
+    for (std::size_t attempt = 0;; ++attempt) {
+        if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+            return 0;
+        const DWORD error = GetLastError();
+        if (!heldByAnother(error) || attempt == std::size(kMoveRetryWaits))
+            return error;
+        Sleep(kMoveRetryWaits[attempt]);
+    }
+}
+
+// The target opened again for the in-place rewrite, when it is still the
+// file that was checked (`info`): what lies there now was never read otherwise.
+bool reopenSame(const fs::path& target, const BY_HANDLE_FILE_INFORMATION& info, Handle& old)
+{
+    old.h = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION now{};
+    if (!old.valid() || !GetFileInformationByHandle(old.h, &now))
         return false;
-    return old.close();
+    return now.dwVolumeSerialNumber == info.dwVolumeSerialNumber && now.nFileIndexHigh == info.nFileIndexHigh &&
+           now.nFileIndexLow == info.nFileIndexLow;
 }
 
 }  // namespace
 
-bool replaceFileText(const fs::path& file, std::string_view text)
+bool replaceFileBytes(const fs::path& file, std::string_view bytes, std::string* why)
 {
     fs::path temporary;
     try {
-        const std::string bytes = textModeBytes(text);
         if (bytes.size() > kLargestPluginFile)
-            return false;
+            return failure(why, kTooLarge);
 
         // Opened as the plain write would open it, links followed: a file
         // with the read-only attribute, or one the process may not read and
@@ -173,8 +247,13 @@ bool replaceFileText(const fs::path& file, std::string_view text)
         if (old.valid()) {
             // Windows refuses to open a read-only file for writing; said
             // outright too, for an administrator, whom Wine lets through.
-            if (!regularWithinLimit(old.h, info) || (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
-                return false;
+            if (!regularWithinLimit(old.h, info))
+                return failure(why, GetFileType(old.h) == FILE_TYPE_DISK &&
+                                            !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                                        ? kTooLarge
+                                        : kNotRegularFile);
+            if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+                return systemFailure(why, ERROR_ACCESS_DENIED);
             // A symbolic link is written through to its target and kept. The
             // final path is asked for every file, since not every system
             // marks a link to a file as a reparse point (Wine does not); only
@@ -182,12 +261,12 @@ bool replaceFileText(const fs::path& file, std::string_view text)
             const bool reparse =
                 fileAttributes != INVALID_FILE_ATTRIBUTES && (fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
             if (!finalPath(old.h, target) && reparse)
-                return false;
+                return systemFailure(why, GetLastError());
         } else {
             // Nothing there at all: the plain write would create the file.
             // Anything else (a dangling link, a folder, no access) fails it.
             if (openError != ERROR_FILE_NOT_FOUND || fileAttributes != INVALID_FILE_ATTRIBUTES)
-                return false;
+                return systemFailure(why, openError);
         }
         const bool exists = old.valid();
         // Attributes a new file would not have, which the user set on the old one.
@@ -196,11 +275,13 @@ bool replaceFileText(const fs::path& file, std::string_view text)
         const DWORD keep = exists ? (info.dwFileAttributes & kKept) : 0;
 
         Handle out;
+        DWORD createError = 0;
         for (int attempt = 0; attempt < 16 && !out.valid(); ++attempt) {
             temporary = temporarySibling(target);
             out.h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (!out.valid() && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            createError = out.valid() ? 0 : GetLastError();
+            if (!out.valid() && createError != ERROR_FILE_EXISTS && createError != ERROR_ALREADY_EXISTS)
                 break;
         }
         if (!out.valid() || (exists && info.nNumberOfLinks > 1)) {
@@ -209,27 +290,40 @@ bool replaceFileText(const fs::path& file, std::string_view text)
                 DeleteFileW(temporary.c_str());
             }
             temporary.clear();
-            return exists && rewriteInPlace(old, bytes);
+            return exists ? rewriteInPlace(old, bytes, why) : systemFailure(why, createError);
         }
 
+        // Closed before the move: Windows does not replace a file that is open.
         old.reset();
-        const bool written = writeAll(out.h, bytes.data(), bytes.size());
-        if (out.close() && written) {
-            if (keep != 0)
-                SetFileAttributesW(temporary.c_str(), keep);
-            // Said outright rather than left to the C++ library: not every
-            // MinGW libstdc++ maps std::filesystem::rename onto a replacing move.
-            if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-                temporary.clear();
-                sweepStaleTemporaries(target);
-                return true;
-            }
+        DWORD error = 0;
+        if (!writeAll(out.h, bytes.data(), bytes.size()))
+            error = GetLastError();
+        if (!out.close() && error == 0)
+            error = GetLastError();
+        if (error == 0 && keep != 0)
+            SetFileAttributesW(temporary.c_str(), keep);
+        if (error == 0)
+            error = moveOver(temporary, target);
+        if (error == 0) {
+            temporary.clear();
+            sweepStaleTemporaries(target);
+            return true;
         }
+        DeleteFileW(temporary.c_str());
+        temporary.clear();
+        if (exists && heldByAnother(error)) {
+            // Still held: written in place, as the plain write would, where
+            // the holder lets others write.
+            if (!reopenSame(target, info, old))
+                return systemFailure(why, error);
+            return rewriteInPlace(old, bytes, why);
+        }
+        return systemFailure(why, error);
     } catch (...) {
     }
     if (!temporary.empty())
         DeleteFileW(temporary.c_str());
-    return false;
+    return systemFailure(why, ERROR_NOT_ENOUGH_MEMORY);
 }
 
 //-----------------------------------------------------------------------------

@@ -67,6 +67,8 @@ std::uint64_t fileSystemCalls = 0;
 
 }  // namespace
 
+std::int64_t (*saveCheckClock)() = clockNow;
+
 bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettings& values, LookAtFile look)
 {
     // The clock alone decides whether to look: a frame of an open list that
@@ -78,7 +80,7 @@ bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettin
     lastWritten.lookedAt = lookedAt;
 
     // Taken before the stat: what the stat shows was there at this time.
-    const std::int64_t now = clockNow();
+    const std::int64_t now = saveCheckClock();
     ++fileSystemCalls;
     const FileStamp current = stampOf(file);
     switch (decideSave(lastWritten, values, current)) {

@@ -10,11 +10,12 @@
 namespace {
 
 // FILETIME counts 100 ns steps from 1601; stamps count nanoseconds from 1970.
+std::int64_t fromTicks(std::int64_t ticks) { return (ticks - 116444736000000000LL) * 100; }
+
 std::int64_t fromFileTime(FILETIME time)
 {
-    const std::int64_t ticks =
-        static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-    return (ticks - 116444736000000000LL) * 100;
+    return fromTicks(
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime));
 }
 
 FileStamp stampOfHandle(HANDLE handle)
@@ -29,6 +30,12 @@ FileStamp stampOfHandle(HANDLE handle)
     stamp.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     stamp.modified = fromFileTime(info.ftLastWriteTime);
+    // The change time, which no program can set back: an edit in place that
+    // restores the last-write time still moves it. Where the file system
+    // keeps none, every look gives the same, and the other fields decide.
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
+        stamp.changed = fromTicks(basic.ChangeTime.QuadPart);
     return stamp;
 }
 

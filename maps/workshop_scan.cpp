@@ -4,27 +4,40 @@
 // Each platform's half holds the game's default mods folder and the walk:
 // maps/workshop_scan_windows.cpp (entries listed by handle, narrow paths) and
 // maps/workshop_scan_posix.cpp (the walk by directory descriptors). What they
-// share with this file (the test of the folder, map file names) is in
-// maps/workshop_scan_internal.h.
+// share with this file (the test of the folder, the entry limit, map file
+// names) is in maps/workshop_scan_internal.h.
 //
 // The scan runs inside onLoad, which must return normally, so nothing here
-// throws on a file-system error: a folder that cannot be listed is skipped,
-// an entry that cannot be tested or named in the narrow encoding is passed
-// over, and the rows found so far are kept. Out of memory, the list is left
-// empty.
+// throws on a file-system error: a folder below the mods folder that cannot
+// be listed is skipped, an entry that cannot be tested or named in the narrow
+// encoding is passed over, and the rows found so far are kept. A mods folder
+// that cannot be read says why, for the page. Out of memory, the list is
+// left empty.
 #include "maps/workshop_scan.h"
 
 #include "maps/workshop_scan_internal.h"
 #include "plugin/log.h"
 
-void scanWorkshopMaps(const std::filesystem::path& folder)
+std::size_t scanEntryLimit = kScanEntryLimit;
+
+WorkshopScanResult scanWorkshopMaps(const std::filesystem::path& folder)
 {
     workshopMaps.clear();
+    WorkshopScanResult result;
     // onLoad goes on whatever happens here: out of memory, the list is empty.
     try {
-        if (walkModsFolder(folder) == FolderTest::missing)
+        WalkOutcome outcome = walkModsFolder(folder, scanEntryLimit);
+        if (outcome.test == FolderTest::missing)
             logLine("Mods folder not found");
+        if (outcome.stopped) {
+            logLine("Mods folder scan stopped after {} entries", scanEntryLimit);
+            result.stoppedAfter = scanEntryLimit;
+        }
+        if (outcome.test == FolderTest::unreadable)
+            result.unreadable = std::move(outcome.reason);
     } catch (...) {
         MapList().swap(workshopMaps);
+        result = WorkshopScanResult{};
     }
+    return result;
 }

@@ -3,13 +3,31 @@
 
 #include "maps/map_choice.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 
 // The game's mods folder. On Windows the absolute path of the game's
 // installation; elsewhere the same path with '/' separators, which is
 // relative and so lives under the host's working directory.
 const std::filesystem::path& modsFolder();
 
-// Rebuilds workshopMaps by walking `folder`. Logs "Mods folder not found"
-// when there is no folder there. Never throws.
-void scanWorkshopMaps(const std::filesystem::path& folder = modsFolder());
+// The most entries one scan lists. A mods folder set to "/" or "C:\" would
+// otherwise be walked whole, on the game's thread, at every load and rescan.
+inline constexpr std::size_t kScanEntryLimit = 100000;
+
+// What a scan met besides its rows, for the settings page's status line.
+struct WorkshopScanResult {
+    std::size_t stoppedAfter = 0;  // entries listed when the walk stopped at the limit (the
+                                   // rows are those met before); 0 when it did not stop
+    std::string unreadable;        // why the mods folder cannot be read (the system's
+                                   // words); empty when it could
+
+    bool operator==(const WorkshopScanResult&) const = default;
+};
+
+// Rebuilds workshopMaps by walking `folder`, listing at most kScanEntryLimit
+// entries. Logs "Mods folder not found" when there is no folder there, and
+// "Mods folder scan stopped after 100000 entries" when the walk stops at the
+// limit (the maps met before it are kept). Never throws.
+WorkshopScanResult scanWorkshopMaps(const std::filesystem::path& folder = modsFolder());

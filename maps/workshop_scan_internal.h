@@ -1,21 +1,35 @@
 // What the scan's common part (maps/workshop_scan.cpp) and each platform's
 // half (maps/workshop_scan_posix.cpp, maps/workshop_scan_windows.cpp) share.
-// Only those three files include it.
+// Only those three files include it, and the tests, for the seam.
 #pragma once
 
 #include "maps/workshop_scan.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 // What lies at the mods folder's path, links followed.
-enum class FolderTest { folder, missing, unknown };
+enum class FolderTest { folder, missing, unreadable };
+
+// What one walk met.
+struct WalkOutcome {
+    FolderTest test = FolderTest::missing;
+    bool stopped = false;  // `entryLimit` entries were listed and more were there
+    std::string reason;    // for `unreadable`: the system's words
+};
+
+// The entry limit each scan applies (kScanEntryLimit): a test lowers it for
+// a while, and puts it back.
+extern std::size_t scanEntryLimit;
 
 // Each platform's half: tests what lies at `folder` and, when it is a folder,
-// walks it, appending a row to workshopMaps for every map file below it.
-// Throws nothing but an allocation failure.
-FolderTest walkModsFolder(const std::filesystem::path& folder);
+// walks it, appending a row to workshopMaps for every map file below it. The
+// walk lists at most `entryLimit` entries ("." and ".." not counted); once it
+// stops there it enters no more folders, and only the entries already listed
+// are still looked at. Throws nothing but an allocation failure.
+WalkOutcome walkModsFolder(const std::filesystem::path& folder, std::size_t entryLimit);
 
 // Length of a map file's name without its ".upk", or npos when the name has
 // another extension or none. A leading dot does not start an extension, so

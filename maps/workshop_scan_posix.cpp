@@ -67,15 +67,25 @@ struct Folder {
     std::size_t next = 0;        // the next entry to visit
 };
 
-FolderTest openRoot(const fs::path& folder, int& fd)
+// How many more entries the walk may list; `stopped` once one more was there.
+struct Budget {
+    std::size_t left = 0;
+    bool stopped = false;
+};
+
+FolderTest openRoot(const fs::path& folder, int& fd, std::string& reason)
 {
     // Links are followed here: the mods folder itself may be one.
     fd = ::open(folder.c_str(), kOpenFolder);
     if (fd >= 0)
         return FolderTest::folder;
     // Nothing there, a folder above missing, or something that is not a
-    // folder at the path or above it. Any other error leaves the answer open.
-    return (errno == ENOENT || errno == ENOTDIR) ? FolderTest::missing : FolderTest::unknown;
+    // folder at the path or above it. Anything else (no permission, a link
+    // loop, a name too long) is something there that cannot be read.
+    if (errno == ENOENT || errno == ENOTDIR)
+        return FolderTest::missing;
+    reason = std::strerror(errno);
+    return FolderTest::unreadable;
 }
 
 bool endsInUpk(std::string_view name) { return mapStemLength(name) != name.npos; }
@@ -104,7 +114,8 @@ void closeFolder(Folder& folder)
 // Reads the folder behind `fd` into `folder`, which takes the descriptor:
 // it keeps it, with the listing's stream around it (no second descriptor to
 // make and close), only when some entry must be opened or tested by name.
-void readFolder(int fd, Folder& folder)
+// Lists no more entries than the budget has left. The listing's error, or 0.
+int readFolder(int fd, Folder& folder, Budget& budget)
 {
     folder.names.clear();
     folder.entries.clear();
@@ -114,15 +125,28 @@ void readFolder(int fd, Folder& folder)
     folder.spared = false;
     DIR* const dir = ::fdopendir(fd);
     if (dir == nullptr) {
+        const int error = errno;
         ::close(fd);
-        return;
+        return error;
     }
     bool needsFd = false;
+    int error = 0;
     try {
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* const entry = ::readdir(dir);
+        if (entry == nullptr) {
+            error = errno;
+            break;
+        }
         const char* const name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
+        if (budget.left == 0) {
+            budget.stopped = true;
+            break;
+        }
+        --budget.left;
         const unsigned char type = entry->d_type;
         // Only folders, links to maps and entries of unknown type are
         // visited through the descriptor; anything else is decided by name.
@@ -139,10 +163,11 @@ void readFolder(int fd, Folder& folder)
     }
     if (!needsFd) {
         ::closedir(dir);
-        return;
+        return error;
     }
     folder.dir = dir;
     folder.fd = ::dirfd(dir);
+    return error;
 }
 
 // Gives `parent` its descriptor back through ".." of the child the walk
@@ -194,11 +219,13 @@ void appendName(std::string& path, std::string_view name)
 // Depth first without recursion, so that no depth of folders can exhaust
 // the call stack. `levels` is the caller's, so that its descriptors are
 // closed whatever happens here; it is reused from one folder to the next.
-void walk(int rootFd, const std::string& root, std::vector<Folder>& levels)
+// The root's listing error, or 0 (below it, a folder that cannot be listed is
+// passed over).
+int walk(int rootFd, const std::string& root, std::vector<Folder>& levels, Budget& budget)
 {
     std::string path = root;
     levels.resize(1);
-    readFolder(rootFd, levels[0]);
+    const int rootError = readFolder(rootFd, levels[0], budget);
     levels[0].pathLength = path.size();
     std::size_t depth = 0;
     MapChoice row;
@@ -206,7 +233,7 @@ void walk(int rootFd, const std::string& root, std::vector<Folder>& levels)
         Folder& folder = levels[depth];
         if (folder.next == folder.entries.size()) {
             if (depth == 0)
-                return;
+                return rootError;
             Folder& parent = levels[depth - 1];
             if (!reopenParent(folder, parent))
                 parent.next = parent.entries.size();
@@ -225,6 +252,10 @@ void walk(int rootFd, const std::string& root, std::vector<Folder>& levels)
         }
 
         if (type == DT_DIR) {
+            // Past the limit nothing more is listed: the entries already
+            // listed are still looked at, but no folder is entered.
+            if (budget.stopped)
+                continue;
             // The folder's contents come right after it, before its next sibling.
             const int fd = folder.fd < 0 ? -1 : ::openat(folder.fd, name, kOpenFolder | O_NOFOLLOW);
             if (fd < 0)
@@ -234,7 +265,7 @@ void walk(int rootFd, const std::string& root, std::vector<Folder>& levels)
             if (levels.size() == depth + 1)
                 levels.emplace_back();  // `folder` and `name` are stale past here
             Folder& child = levels[depth + 1];
-            readFolder(fd, child);
+            readFolder(fd, child, budget);
             child.pathLength = path.size();
             ++depth;
             if (depth >= kOpenLevels)
@@ -262,12 +293,13 @@ void walk(int rootFd, const std::string& root, std::vector<Folder>& levels)
 
 }  // namespace
 
-FolderTest walkModsFolder(const fs::path& folder)
+WalkOutcome walkModsFolder(const fs::path& folder, std::size_t entryLimit)
 {
+    WalkOutcome outcome;
     int rootFd = -1;
-    const FolderTest test = openRoot(folder, rootFd);
-    if (test != FolderTest::folder)
-        return test;
+    outcome.test = openRoot(folder, rootFd, outcome.reason);
+    if (outcome.test != FolderTest::folder)
+        return outcome;
     // Every level's descriptor is closed whatever happens in the walk, out
     // of memory included.
     struct Levels {
@@ -278,6 +310,14 @@ FolderTest walkModsFolder(const fs::path& folder)
                 closeFolder(level);
         }
     } levels;
-    walk(rootFd, folder.native(), levels.list);
-    return test;
+    Budget budget{entryLimit, false};
+    const int rootError = walk(rootFd, folder.native(), levels.list, budget);
+    outcome.stopped = budget.stopped;
+    // Opened, but its listing failed part way (an I/O error, a file system
+    // that refuses it): the rows listed before it stand, and the page says why.
+    if (rootError != 0) {
+        outcome.test = FolderTest::unreadable;
+        outcome.reason = std::strerror(rootError);
+    }
+    return outcome;
 }

@@ -35,7 +35,8 @@ const fs::path& modsFolder()
 //-----------------------------------------------------------------------------
 // One `Entry` type and these operations on it:
 //   testFolder(path)        what lies at the mods folder's path, links followed
-//   listFolder(path, out, followLink)  the folder's entries in listing order ("." and ".." left out)
+//   listFolder(path, out, followLink, budget)  the folder's entries in listing
+//                           order ("." and ".." left out), no more than the budget
 //   isRealFolder(entry)     a folder to walk into: not one reached through a link
 //   mapRow(entry, row)      fills `row` when the entry is a map file
 //   rootPath(folder)        the mods folder's path in the form listFolder takes
@@ -51,6 +52,27 @@ struct Entry {
     DWORD attributes;
     DWORD reparseTag;
 };
+
+// How many more entries the walk may list; `stopped` once one more was there.
+struct Budget {
+    std::size_t left = 0;
+    bool stopped = false;
+};
+
+// The system's words for `error`, as strerror gives them: no full stop.
+std::string systemWords(DWORD error)
+{
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string words = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+    LocalFree(text);
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
+                              words.back() == '.'))
+        words.pop_back();
+    return words;
+}
 
 bool isLink(DWORD attributes, DWORD reparseTag)
 {
@@ -82,7 +104,7 @@ bool targetAttributes(const std::wstring& path, DWORD& attributes, DWORD& error)
     return ok;
 }
 
-FolderTest testFolder(const fs::path& folder)
+FolderTest testFolder(const fs::path& folder, std::string& reason)
 {
     DWORD attributes = 0, error = 0;
     if (targetAttributes(folder.native(), attributes, error))
@@ -98,38 +120,47 @@ FolderTest testFolder(const fs::path& folder)
     case ERROR_DIRECTORY:  // a file where a folder above the path should be
         return FolderTest::missing;
     default:
-        return FolderTest::unknown;
+        // Something there that cannot be read: no access, a link loop.
+        reason = systemWords(error);
+        return FolderTest::unreadable;
     }
 }
 
-void addEntry(std::vector<Entry>& out, const std::wstring& prefix, std::wstring_view name,
-              DWORD attributes, DWORD reparseTag)
+// False when the budget is spent and the listing is to stop.
+bool addEntry(std::vector<Entry>& out, const std::wstring& prefix, std::wstring_view name,
+              DWORD attributes, DWORD reparseTag, Budget& budget)
 {
     if (name == L"." || name == L"..")
-        return;
+        return true;
+    if (budget.left == 0) {
+        budget.stopped = true;
+        return false;
+    }
+    --budget.left;
     const DWORD tag = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? reparseTag : 0;
     out.push_back({prefix + std::wstring(name), prefix.size(), attributes, tag});
+    return true;
 }
 
 // By the folder's path, for a system that cannot list through a handle.
-void listByPath(const std::wstring& prefix, std::vector<Entry>& out)
+void listByPath(const std::wstring& prefix, std::vector<Entry>& out, Budget& budget)
 {
     WIN32_FIND_DATAW found;
     const HANDLE find = FindFirstFileExW((prefix + L'*').c_str(), FindExInfoBasic, &found,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE)
         return;
-    do {
-        // dwReserved0 holds the reparse tag only for reparse points.
-        addEntry(out, prefix, found.cFileName, found.dwFileAttributes, found.dwReserved0);
-    } while (FindNextFileW(find, &found));
+    // dwReserved0 holds the reparse tag only for reparse points.
+    while (addEntry(out, prefix, found.cFileName, found.dwFileAttributes, found.dwReserved0, budget) &&
+           FindNextFileW(find, &found)) {
+    }
     FindClose(find);
 }
 
 // Through the folder's own handle: what is listed is the folder that was
 // checked, whatever happens to its path meanwhile. False when the system
 // cannot list this way (nothing was listed then).
-bool listByHandle(HANDLE folder, const std::wstring& prefix, std::vector<Entry>& out)
+bool listByHandle(HANDLE folder, const std::wstring& prefix, std::vector<Entry>& out, Budget& budget)
 {
     std::vector<ULONGLONG> storage(8 * 1024);  // 64 KiB, aligned as the records need
     unsigned char* const buffer = reinterpret_cast<unsigned char*>(storage.data());
@@ -148,7 +179,8 @@ bool listByHandle(HANDLE folder, const std::wstring& prefix, std::vector<Entry>&
             const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer + at);
             const std::wstring_view name(info->FileName, info->FileNameLength / sizeof(WCHAR));
             // For a reparse point, EaSize holds its tag.
-            addEntry(out, prefix, name, info->FileAttributes, info->EaSize);
+            if (!addEntry(out, prefix, name, info->FileAttributes, info->EaSize, budget))
+                return true;
             if (info->NextEntryOffset == 0)
                 break;
             at += info->NextEntryOffset;
@@ -159,8 +191,8 @@ bool listByHandle(HANDLE folder, const std::wstring& prefix, std::vector<Entry>&
 // Lists `folder`, opened on its own handle. The mods folder itself may be a
 // link (`followLink`); a folder below it is opened as itself and refused
 // when it turned out to be a link or junction, as it may have become one
-// since its parent was listed.
-void listFolder(const std::wstring& folder, std::vector<Entry>& out, bool followLink)
+// since its parent was listed. The error that kept it from being opened, or 0.
+DWORD listFolder(const std::wstring& folder, std::vector<Entry>& out, bool followLink, Budget& budget)
 {
     std::wstring prefix = folder;
     if (!prefix.empty() && prefix.back() != L'\\' && prefix.back() != L'/' && prefix.back() != L':')
@@ -170,24 +202,26 @@ void listFolder(const std::wstring& folder, std::vector<Entry>& out, bool follow
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return;
+        return GetLastError();
     FILE_ATTRIBUTE_TAG_INFO tag{};
     const bool known = GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) != 0;
     if (!known) {
         // Without the tag, the attributes alone decide: any reparse point is refused.
         BY_HANDLE_FILE_INFORMATION info{};
         if (!GetFileInformationByHandle(handle, &info)) {
+            const DWORD error = GetLastError();
             CloseHandle(handle);
-            return;
+            return error;
         }
         tag.FileAttributes = info.dwFileAttributes;
         tag.ReparseTag = 0;  // taken for a link, when it is a reparse point at all
     }
     const bool refused = !(tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
                          (!followLink && isLink(tag.FileAttributes, tag.ReparseTag));
-    if (!refused && !listByHandle(handle, prefix, out))
-        listByPath(prefix, out);
+    if (!refused && !listByHandle(handle, prefix, out, budget))
+        listByPath(prefix, out, budget);
     CloseHandle(handle);
+    return 0;
 }
 
 bool isRealFolder(const Entry& entry)
@@ -245,7 +279,9 @@ const std::wstring& rootPath(const fs::path& folder) { return folder.native(); }
 // The walk
 //-----------------------------------------------------------------------------
 
-void walk(const fs::path& folder)
+// The root's error, or 0 (below it, a folder that cannot be listed is
+// passed over).
+DWORD walk(const fs::path& folder, Budget& budget)
 {
     // Depth first without recursion, so that no depth of folders can exhaust
     // the call stack; each folder is read whole and closed before its first
@@ -255,7 +291,7 @@ void walk(const fs::path& folder)
         std::size_t next = 0;
     };
     std::vector<Level> levels(1);
-    listFolder(rootPath(folder), levels.back().entries, true);
+    const DWORD rootError = listFolder(rootPath(folder), levels.back().entries, true, budget);
 
     MapChoice row;
     while (!levels.empty()) {
@@ -266,9 +302,13 @@ void walk(const fs::path& folder)
         }
         const Entry& entry = level.entries[level.next++];
         if (isRealFolder(entry)) {
+            // Past the limit nothing more is listed: the entries already
+            // listed are still looked at, but no folder is entered.
+            if (budget.stopped)
+                continue;
             // A folder's contents come right after it, before its next sibling.
             std::vector<Entry> inside;
-            listFolder(entryPath(entry), inside, false);
+            listFolder(entryPath(entry), inside, false, budget);
             if (!inside.empty())
                 levels.push_back({std::move(inside), 0});  // `level` and `entry` are stale past here
             continue;
@@ -276,14 +316,23 @@ void walk(const fs::path& folder)
         if (mapRow(entry, row))
             workshopMaps.push_back(std::move(row));
     }
+    return rootError;
 }
 
 }  // namespace
 
-FolderTest walkModsFolder(const fs::path& folder)
+WalkOutcome walkModsFolder(const fs::path& folder, std::size_t entryLimit)
 {
-    const FolderTest test = testFolder(folder);
-    if (test == FolderTest::folder)
-        walk(folder);
-    return test;
+    WalkOutcome outcome;
+    outcome.test = testFolder(folder, outcome.reason);
+    if (outcome.test != FolderTest::folder)
+        return outcome;
+    Budget budget{entryLimit, false};
+    const DWORD rootError = walk(folder, budget);
+    outcome.stopped = budget.stopped;
+    if (rootError != 0) {
+        outcome.test = FolderTest::unreadable;
+        outcome.reason = systemWords(rootError);
+    }
+    return outcome;
 }

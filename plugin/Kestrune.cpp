@@ -89,7 +89,7 @@ bool Kestrune::scanWorkshop(const std::string& setting, bool keepSelection)
     const std::filesystem::path folder = chooseModsFolder(setting, runningExecutable());
     workshopRoot = folder;
     workshopFolder = shownPath(folder);
-    scanWorkshopMaps(folder);
+    workshopScan = scanWorkshopMaps(folder);
     ++mapListsChanged;
     if (!keepSelection)
         return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/plugin.h"
+#include "maps/workshop_scan.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -117,6 +118,7 @@ public:
     //-- Page state ------------------------------------------------------------
     std::filesystem::path workshopRoot;  // the folder the last scan walked
     std::string workshopFolder;          // the same, as shown
+    WorkshopScanResult workshopScan;     // what it met besides maps: the limit, an unreadable folder
     const char* addRefusal = nullptr;    // why the last add was refused, shown under its button
     const char* removeRefusal = nullptr; // why the last removal was refused, shown under its button
 };

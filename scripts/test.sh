@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite, from a fresh clone: installs what is missing, then
 # runs five stages, each building only what it runs (docs/testing.md):
-#   1. the unit tests and scenarios, and a short run of the quick benchmarks (build/)
+#   1. the unit tests and scenarios, the unit tests again as one shuffled
+#      process, and a short run of the quick benchmarks (build/)
 #   2. the same tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)
 #   3. the same tests built as the host builds Dear ImGui, when its tree is at hand (build-host/)
 #   4. the fuzzers, for a bounded time (scripts/fuzz.sh, build-fuzz/)
@@ -22,6 +23,13 @@ build_and_test() {
   configure build >/dev/null
   cmake --build build -j "$jobs"
   ctest --test-dir build --output-on-failure -j "$jobs"
+  # CTest runs each unit test in a process of its own; run them once more as
+  # one process, in an order of chance, so that what one test leaves behind
+  # cannot decide another. The seed is printed: the same order comes back
+  # with --gtest_shuffle --gtest_random_seed=SEED.
+  local seed=$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))
+  echo "unit tests as one process, shuffled with seed $seed"
+  (cd build/tests && timeout 600 ../kestrune_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1)
   # The benchmarks are built here so that one that no longer builds is
   # caught, and the quick ones run once, briefly, their figures not looked
   # at. The scan's benchmark is only built: making its trees of 110,000

@@ -1,11 +1,13 @@
 # The host program's command line: each row runs kestrune-host and checks its
 # exit code and the first line it printed (stderr for a failure, stdout for
-# success). A failure leaves stdout empty: nothing ran before it.
+# success). A start that fails (exit 2) leaves stdout empty: nothing ran before it.
 #
-#   cmake -DHOST=<program;args> -DTABLE=cli|window -DWINDOW=ON|OFF -DWORK=<dir>
-#         -DVERSION=<project version> -DIMGUI_H=<imgui.h> -P host_cli.cmake
+#   cmake -DHOST=<program;args> -DTABLE=cli|window -DWINDOW=ON|OFF -DPOSIX=ON|OFF
+#         -DWORK=<dir> -DVERSION=<project version> -DIMGUI_H=<imgui.h> -P host_cli.cmake
 #
-#   cli     the options and the usage errors
+#   cli     the options and the usage errors; files that fight back (with
+#           POSIX: FIFOs, a device, and with a window, a full disk under the
+#           screenshot, where the test may mount one)
 #   window  --gui where no window can show: exits 2 at once (each run is
 #           stopped after ROW_TIMEOUT s, 20 unless given, so a host that
 #           spins fails the row)
@@ -20,6 +22,15 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(script "${WORK}/script")
 file(WRITE "${script}" "kestrune_enabled 1\n")
+# A FIFO where the host is given a file: opened, it would wait for a writer forever.
+if(POSIX)
+  file(MAKE_DIRECTORY "${WORK}/home")
+  execute_process(COMMAND mkfifo "${WORK}/fifo" "${WORK}/home/fifo" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "host_cli.cmake: mkfifo failed")
+  endif()
+  file(WRITE "${WORK}/add-fifo" "file add fifo\n")
+endif()
 
 if(TABLE STREQUAL "prompt")
   # Rows: what | standard input | a regex the terminal's output must hold | one it must not
@@ -73,14 +84,24 @@ if(TABLE STREQUAL "cli")
     "an empty value||--dir= ${script}|2|kestrune-host: --dir needs a value"
     "a flag given a value||--echo=yes ${script}|2|kestrune-host: --echo takes no value"
     "two scripts||${script} other|2|kestrune-host: two scripts given: .*script and other"
-    "a script that is not there||${WORK}/no-such-script|2|kestrune-host: cannot open .*no-such-script"
+    "a script that is not there||${WORK}/no-such-script|2|kestrune-host: cannot open .*no-such-script: No such file or directory"
+    "a folder as the script||${WORK}|2|kestrune-host: cannot open .*cli: Is a directory"
   )
+  if(POSIX)
+    list(APPEND rows
+      "a FIFO as the plugin is refused, not waited on||--plugin ${WORK}/fifo ${script}|2|kestrune-host: .*/fifo: not a regular file"
+      "a device as the plugin||--plugin /dev/zero ${script}|2|kestrune-host: /dev/zero: not a regular file"
+      "file add on a FIFO neither waits nor opens it||--dir ${WORK}/home ${WORK}/add-fifo|1|error: file add fifo: cannot create fifo: File exists"
+    )
+  endif()
   if(WINDOW)
     list(APPEND rows
       "no frames||--frames 0 ${script}|2|kestrune-host: --frames must be 1 to 100000"
       "too many frames||--frames=100001 ${script}|2|kestrune-host: --frames must be 1 to 100000"
       "frames not a number||--frames 3x ${script}|2|kestrune-host: --frames must be 1 to 100000"
       "a screenshot into a missing folder fails before the script||--screenshot ${WORK}/no-such-folder/x.png ${script}|2|kestrune-host: cannot write .*no-such-folder.x\\.png: No such file or directory"
+      "a screenshot onto a FIFO fails before the script, without waiting||--screenshot ${WORK}/fifo ${script}|2|kestrune-host: cannot write .*/fifo: not a regular file"
+      "a screenshot onto a device fails before the script||--screenshot /dev/full ${script}|2|kestrune-host: cannot write /dev/full: not a regular file"
     )
   else()
     list(APPEND rows
@@ -132,7 +153,7 @@ foreach(row IN LISTS rows)
   if(NOT line MATCHES "^${want_line}$")
     string(APPEND problems " first line \"${line}\";")
   endif()
-  if(NOT want_rc EQUAL 0 AND NOT out STREQUAL "")
+  if(want_rc EQUAL 2 AND NOT out STREQUAL "")
     string(APPEND problems " printed on stdout \"${out}\";")
   endif()
   if(TABLE STREQUAL "cli" AND want_rc EQUAL 2 AND line MATCHES "option|value|scripts|frames|built without")
@@ -145,6 +166,42 @@ foreach(row IN LISTS rows)
     set(failed 1)
   endif()
 endforeach()
+# The screenshot onto a full disk: a small memory disk, mounted in a private
+# mount namespace (`unshare -m`, as root), holds an older picture and is then
+# filled up. The save fails with the system's reason and exit 2, the old
+# picture stays whole, and no temporary is left beside it.
+if(TABLE STREQUAL "cli" AND WINDOW AND POSIX)
+  find_program(UNSHARE unshare)
+  execute_process(COMMAND ${UNSHARE} -m true RESULT_VARIABLE may_mount OUTPUT_QUIET ERROR_QUIET)
+  if(NOT UNSHARE OR NOT may_mount EQUAL 0)
+    message(STATUS "skipped: the screenshot onto a full disk (no private mount namespace here)")
+  else()
+    file(MAKE_DIRECTORY "${WORK}/disk")
+    file(WRITE "${WORK}/full-disk.sh" [=[
+disk=$1; shift
+mount -t tmpfs -o size=256k kestrune-full "$disk" || exit 90
+printf 'the old picture' > "$disk/pic.png"
+head -c 1048576 /dev/zero > "$disk/filler" 2>/dev/null
+"$@" --screenshot "$disk/pic.png"
+echo "exit $?"
+echo "picture: $(cat "$disk/pic.png")"
+echo "left: $(ls -A "$disk" | tr '
+' ' ')"
+]=])
+    # A sanitized host reports leaks of the X and GL libraries it loads.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1
+                            ${UNSHARE} -m sh "${WORK}/full-disk.sh" "${WORK}/disk" ${HOST} "${script}"
+                    TIMEOUT ${ROW_TIMEOUT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+    set(want_err "^kestrune-host: cannot write [^\n]*/disk/pic\\.png: No space left on device\n")
+    if(NOT rc EQUAL 0 OR NOT out MATCHES "exit 2\npicture: the old picture\nleft: filler pic\\.png \n$"
+       OR NOT err MATCHES "${want_err}")
+      message(SEND_ERROR "row \"a screenshot onto a full disk keeps the old picture\": exit ${rc}\n"
+                         "  stdout: ${out}\n  stderr: ${err}")
+      set(failed 1)
+    endif()
+  endif()
+endif()
+
 if(failed)
   message(FATAL_ERROR "host_cli.cmake (${TABLE}): some rows failed")
 endif()

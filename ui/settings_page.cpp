@@ -309,15 +309,16 @@ void removeTrainingMap(Kestrune& plugin)
 // Status line
 //-----------------------------------------------------------------------------
 
-// "N workshop maps in <folder>", made again only when a scan changed the
-// count or the folder, and wrapped again only when that text, the width or
-// the font changed: the line is the same from frame to frame, and Dear
-// ImGui's own wrapping would wrap it twice each frame (to measure it and to
-// draw it).
+// "N workshop maps in <folder>", and on a second line what kept the scan
+// from the whole folder, made again only when a scan changed any of it, and
+// wrapped again only when that text, the width or the font changed: the line
+// is the same from frame to frame, and Dear ImGui's own wrapping would wrap
+// it twice each frame (to measure it and to draw it).
 struct StatusLine {
     bool made = false;
     std::size_t count = 0;
     std::string folder;
+    WorkshopScanResult scan;
     std::string text;
     std::string shown;  // `text` wrapped for these:
     float width = -1.0f;
@@ -331,12 +332,25 @@ void drawStatusLine(const Kestrune& plugin)
     StatusLine& line = statusLine;
     const std::size_t count = workshopMaps.size();
     bool wrap = false;
-    if (!line.made || line.count != count || line.folder != plugin.workshopFolder) {
+    if (!line.made || line.count != count || line.folder != plugin.workshopFolder ||
+        !(line.scan == plugin.workshopScan)) {
         line.made = true;
         line.count = count;
         line.folder = plugin.workshopFolder;
-        // The count first, where it is seen at a glance.
-        line.text = std::to_string(count) + (count == 1 ? " workshop map in " : " workshop maps in ") + line.folder;
+        line.scan = plugin.workshopScan;
+        // The count first, where it is seen at a glance. The folder is the
+        // player's own text, cut as a label is: a path of megabytes would
+        // cost every frame, and Dear ImGui cannot draw one at all.
+        const std::size_t shown = shownLabelBytes(line.folder);
+        line.text = std::to_string(count) + (count == 1 ? " workshop map in " : " workshop maps in ");
+        line.text.append(line.folder, 0, shown);
+        if (shown < line.folder.size())
+            line.text += "...";
+        // So that the player sees the folder is the wrong one.
+        if (line.scan.stoppedAfter != 0)
+            line.text += "\nMods folder scan stopped after " + std::to_string(line.scan.stoppedAfter) + " entries";
+        if (!line.scan.unreadable.empty())
+            line.text += "\nMods folder cannot be read: " + line.scan.unreadable;
         wrap = true;
     }
     // Wrapped: a folder is often wider than the window, and all of it matters.

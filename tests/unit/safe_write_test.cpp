@@ -3,15 +3,18 @@
 #include "fixture.h"
 
 #include "maps/safe_write.h"
+#include "maps/safe_write_internal.h"
 #include "maps/settings_file.h"
 #include "maps/training_file.h"
 
 #include <array>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #if defined(_WIN32)
 #  define WIN32_LEAN_AND_MEAN
@@ -20,6 +23,8 @@
 #else
 #  include <csignal>
 #  include <fcntl.h>
+#  include <sched.h>
+#  include <sys/mount.h>
 #  include <sys/resource.h>
 #  include <sys/stat.h>
 #  include <sys/wait.h>
@@ -39,6 +44,38 @@ int entriesIn(const std::filesystem::path& folder)
         ++entries;
     return entries;
 }
+
+// The temporary names' random source, planned: the planned bits first, then
+// the system's again. Put back when the row is done.
+std::vector<std::uint64_t> plannedBits;
+std::size_t nextPlanned = 0;
+
+class PlannedNames {
+public:
+    explicit PlannedNames(std::vector<std::uint64_t> bits)
+    {
+        plannedBits = std::move(bits);
+        nextPlanned = 0;
+        system_ = temporaryNameBits;
+        systemBits = system_;
+        temporaryNameBits = [] { return nextPlanned < plannedBits.size() ? plannedBits[nextPlanned++] : systemBits(); };
+    }
+    ~PlannedNames() { temporaryNameBits = system_; }
+    // The names the plan gives for `file`, in order; the next save starts over.
+    std::vector<std::string> names(const std::string& file)
+    {
+        nextPlanned = 0;
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < plannedBits.size(); ++i)
+            out.push_back(temporarySibling(file).string());
+        nextPlanned = 0;
+        return out;
+    }
+
+private:
+    static inline std::uint64_t (*systemBits)() = nullptr;
+    std::uint64_t (*system_)() = nullptr;
+};
 
 TEST(SafeWrite, TemporaryNamesAreDistinctSiblings)
 {
@@ -207,14 +244,23 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kOrdinaryUser = 65534;  // tests run as root, who may write anything
 
-// Runs `save` in a child process, as an ordinary user when asked, and gives
-// 1 when it reported success, 0 for failure, -1 when the child did not
-// come back normally (it blocked past a few seconds, or died).
-int saveInChild(bool ordinaryUser, const std::function<bool()>& save)
+// Runs `save` in a child process with the usual umask 022, as an ordinary
+// user when asked (dropped to after `prepare`), and gives 1 when it reported
+// success, 0 for failure, -1 when the child did not come back normally (it
+// blocked past a few seconds, or died).
+int saveInChild(bool ordinaryUser, const std::function<bool()>& save,
+                const std::function<void()>& prepare = {})
 {
     const pid_t child = fork();
     if (child == 0) {
         alarm(5);  // a save that blocks dies here instead of hanging the test
+        umask(022);
+        try {
+            if (prepare)
+                prepare();
+        } catch (...) {
+            _exit(4);
+        }
         if (ordinaryUser && geteuid() == 0 && (setgid(kOrdinaryUser) != 0 || setuid(kOrdinaryUser) != 0))
             _exit(3);
         try {
@@ -227,6 +273,17 @@ int saveInChild(bool ordinaryUser, const std::function<bool()>& save)
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
         return -1;
     return WEXITSTATUS(status) == 0 ? 1 : 0;
+}
+
+// Every rename of a finished temporary fails with `error`: in a child only.
+int refusedRenameError = 0;
+void refuseRenames(int error)
+{
+    refusedRenameError = error;
+    renameTemporary = [](const char*, const char*) {
+        errno = refusedRenameError;
+        return -1;
+    };
 }
 
 std::string linkTarget(const fs::path& link)
@@ -258,8 +315,11 @@ TEST(SafeWrite, TargetsThatFightBack)
         bool ordinaryUser;
         bool saved;                   // what the save reports
         std::function<void()> check;  // EXPECTs on what is on disk afterwards
+        std::function<void()> inChild = {};  // in the saving child, before it drops to an ordinary user
     };
     const auto unchanged = [&] { EXPECT_EQ(readFile(cfg), kOld); };
+    // Three names for every row; only the row of planted names looks at them.
+    std::optional<PlannedNames> planned;
     const Row rows[] = {
         {"a FIFO: left alone, and the save does not block",
          [&] { ASSERT_EQ(mkfifo(cfg.c_str(), 0644), 0); }, false, false,
@@ -346,6 +406,18 @@ TEST(SafeWrite, TargetsThatFightBack)
              EXPECT_EQ(readFile(cfg), kNewText);
              EXPECT_EQ(permsOf(cfg), fs::perms::owner_read | fs::perms::owner_write);
          }},
+        // The umask (022 in the child) takes the group's write bit from a new
+        // file: only setting the bits afterwards gives them back.
+        {"a 0664 file keeps its bits under umask 022",
+         [&] {
+             writeFile(cfg, kOld);
+             ASSERT_EQ(chmod(cfg.c_str(), 0664), 0);
+         },
+         false, true,
+         [&] {
+             EXPECT_EQ(readFile(cfg), kNewText);
+             EXPECT_EQ(permsOf(cfg), static_cast<fs::perms>(0664));
+         }},
         // The names earlier versions would have used next (process id and a
         // counter): a link there must lead nowhere.
         {"links planted at guessable temporary names",
@@ -362,6 +434,65 @@ TEST(SafeWrite, TargetsThatFightBack)
              EXPECT_EQ(readFile(cfg), kNewText);
              EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cfg)));
          }},
+        // The very names the save will draw, taken before it: a hard link to
+        // another of the user's files, then a symbolic one. Only an exclusive
+        // create steps around both to the third name.
+        {"links planted at the exact names the save draws",
+         [&] {
+             writeFile(cfg, kOld);
+             writeFile("victim", "precious");
+             const std::vector<std::string> names = planned->names(cfg);
+             fs::create_hard_link("victim", names[0]);
+             fs::create_symlink("victim", names[1]);
+         },
+         false, true,
+         [&] {
+             const std::vector<std::string> names = planned->names(cfg);
+             EXPECT_EQ(readFile("victim"), "precious");
+             EXPECT_EQ(fs::hard_link_count("victim"), 2u);
+             EXPECT_EQ(linkTarget(names[1]), "victim");
+             EXPECT_FALSE(fs::exists(names[2])) << "the third name is the one renamed over the file";
+             EXPECT_EQ(readFile(cfg), kNewText);
+         }},
+        // The rename of the finished temporary is refused by the system, not
+        // by the file: it is rewritten in place. A file bind-mounted over
+        // itself in a private mount namespace is a mount point (EBUSY);
+        // where the test may not mount, the refusal is injected.
+        {"the rename refused, the file a mount point: rewritten in place",
+         [&] { writeFile(cfg, kOld); }, false, true,
+         [&] {
+             EXPECT_EQ(readFile(cfg), kNewText);
+             EXPECT_EQ(entriesIn("."), 1) << "no temporary was left";
+         },
+         [&] {
+             const bool mounted = unshare(CLONE_NEWNS) == 0 &&
+                                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                                  mount(cfg.c_str(), cfg.c_str(), nullptr, MS_BIND, nullptr) == 0;
+             if (!mounted)
+                 refuseRenames(EBUSY);
+         }},
+        {"the rename refused, another device: rewritten in place",
+         [&] { writeFile(cfg, kOld); }, false, true,
+         [&] {
+             EXPECT_EQ(readFile(cfg), kNewText);
+             EXPECT_EQ(entriesIn("."), 1);
+         },
+         [] { refuseRenames(EXDEV); }},
+        {"the rename refused, not permitted: rewritten in place",
+         [&] { writeFile(cfg, kOld); }, false, true,
+         [&] {
+             EXPECT_EQ(readFile(cfg), kNewText);
+             EXPECT_EQ(entriesIn("."), 1);
+         },
+         [] { refuseRenames(EPERM); }},
+        // Any other failure of the rename fails the save: nothing changed.
+        {"the rename fails otherwise: the old file stays",
+         [&] { writeFile(cfg, kOld); }, false, false,
+         [&] {
+             unchanged();
+             EXPECT_EQ(entriesIn("."), 1);
+         },
+         [] { refuseRenames(EIO); }},
         {"stale temporaries of the file go; anything else stays",
          [&] {
              writeFile(cfg, kOld);
@@ -387,12 +518,14 @@ TEST(SafeWrite, TargetsThatFightBack)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ScratchDir dir;
+        planned.emplace(std::vector<std::uint64_t>{0x1111111111111111, 0x2222222222222222, 0x3333333333333333});
         fs::permissions(dir.path(), fs::perms::all);  // the ordinary user may make temporaries here
         row.setup();
         const std::string file = fs::exists(fs::symlink_status("ro")) ? "ro/" + cfg : cfg;
-        EXPECT_EQ(saveInChild(row.ordinaryUser, [&] { return writeSettingsFile(file, kNew); }),
+        EXPECT_EQ(saveInChild(row.ordinaryUser, [&] { return writeSettingsFile(file, kNew); }, row.inChild),
                   row.saved ? 1 : 0);
         row.check();
+        planned.reset();
         std::error_code ec;
         fs::permissions("ro", fs::perms::owner_all, ec);
     }
@@ -436,7 +569,8 @@ TEST(SafeWrite, TemporaryNamesAreOwnAndUnguessable)
 #if defined(_WIN32)
 
 // What Windows has of the same: the read-only attribute, attributes the user
-// set, links (where they can be made), and the plugin's own leftovers.
+// set, links (where they can be made), the plugin's own leftovers, a file
+// another program holds, and a file planted at the temporary's name.
 TEST(SafeWrite, WindowsTargets)
 {
     namespace fs = std::filesystem;
@@ -449,6 +583,28 @@ TEST(SafeWrite, WindowsTargets)
         writeFile(name, "left by a killed save");
         fs::last_write_time(name, fs::file_time_type::clock::now() - std::chrono::hours(1));
     };
+    // A scanner's or an indexer's handle on the file, opened with `sharing`.
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    const auto hold = [&](DWORD sharing) {
+        holder = CreateFileA(cfg.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+        return holder != INVALID_HANDLE_VALUE;
+    };
+    const auto release = [&] {
+        if (holder != INVALID_HANDLE_VALUE)
+            CloseHandle(holder);
+        holder = INVALID_HANDLE_VALUE;
+    };
+    const auto fileIndex = [](const std::string& name) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        GetFileInformationByHandle(handle, &info);
+        CloseHandle(handle);
+        return (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    };
+    std::uint64_t indexBefore = 0;
+    std::optional<PlannedNames> planned;
     struct Row {
         const char* what;
         std::function<bool()> setup;  // false: this system cannot make the case
@@ -495,6 +651,45 @@ TEST(SafeWrite, WindowsTargets)
              EXPECT_TRUE(fs::is_symlink(fs::symlink_status(cfg)));
              EXPECT_EQ(readFile("real/settings.cfg"), kNewText);
          }},
+        // The holder lets others write but not delete: the move over it is
+        // refused (after a few short tries), and the file is written in place.
+        {"held by another program that lets it be written: rewritten in place",
+         [&] {
+             writeFile(cfg, kOld);
+             indexBefore = fileIndex(cfg);
+             return hold(FILE_SHARE_READ | FILE_SHARE_WRITE);
+         },
+         true,
+         [&] {
+             release();
+             EXPECT_EQ(readFile(cfg), kNewText);
+             EXPECT_EQ(fileIndex(cfg), indexBefore) << "the same file, written in place";
+             EXPECT_FALSE(fs::exists(planned->names(cfg)[0])) << "no temporary was left";
+         }},
+        // The holder lets no one write: neither could the plain write.
+        {"held by another program that lets no one write: kept",
+         [&] {
+             writeFile(cfg, kOld);
+             return hold(FILE_SHARE_READ);
+         },
+         false,
+         [&] {
+             release();
+             EXPECT_EQ(readFile(cfg), kOld);
+         }},
+        // The very name the save will draw, taken before it: only an
+        // exclusive create steps around it to the next.
+        {"a file planted at the exact name the save draws",
+         [&] {
+             writeFile(cfg, kOld);
+             writeFile(planned->names(cfg)[0], "precious");
+             return true;
+         },
+         true,
+         [&] {
+             EXPECT_EQ(readFile(planned->names(cfg)[0]), "precious");
+             EXPECT_EQ(readFile(cfg), kNewText);
+         }},
         {"stale temporaries of the file go; anything else stays",
          [&] {
              writeFile(cfg, kOld);
@@ -516,12 +711,15 @@ TEST(SafeWrite, WindowsTargets)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ScratchDir dir;
+        planned.emplace(std::vector<std::uint64_t>{0x1111111111111111, 0x2222222222222222});
         if (!row.setup()) {
+            release();
             std::printf("[ skipped  ] %s: this system cannot make the case\n", row.what);
             continue;
         }
         EXPECT_EQ(writeSettingsFile(cfg, kNew), row.saved);
         row.check();
+        planned.reset();
     }
 }
 

@@ -91,6 +91,10 @@ TEST(SettingsFile, LoadTable)
          {false, false, false, false, INT_MIN, 22, 33, false}},
         {"flag out of range is true, and the rest is unread", "99999999999 1 1 1 1 1 1",
          {true, false, false, false, 11, 22, 33, false}},
+        // the same for each map-type flag: each is read as 32 bits, clamped, and stops
+        {"token 2 out of range", "0 99999999999 1 1 5 6 7", {false, true, false, false, 11, 22, 33, false}},
+        {"token 3 out of range", "0 0 99999999999 1 5 6 7", {false, false, true, false, 11, 22, 33, false}},
+        {"token 4 out of range", "0 0 0 99999999999 5 6 7", {false, false, false, true, 11, 22, 33, false}},
         {"file ends after token 5", "1 1 1 1 8", {true, true, true, true, 8, 22, 33, false}},
         {"sign, leading zeros, minus zero", "0 0 0 0 +5 -0 007", {false, false, false, false, 5, 0, 7, false}},
         {"tokens after the seventh are ignored", "0 0 0 1 1 2 3 4 junk",

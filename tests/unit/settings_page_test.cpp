@@ -7,6 +7,8 @@
 #include "maps/map_choice.h"
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"
+#include "maps/settings_save_check_internal.h"
+#include "maps/workshop_scan_internal.h"
 #include "maps/training_file.h"
 #include "host_program/imgui_compat.h"
 #include "host_program/ui_driver.h"
@@ -23,7 +25,14 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#if defined(_WIN32)
+#  define WIN32_LEAN_AND_MEAN
+#  define NOMINMAX
+#  include <windows.h>
+#endif
 
 using testing_support::PluginHarness;
 using testing_support::ScratchDir;
@@ -80,6 +89,16 @@ struct Page {
 };
 
 // Whether the page shows `text`, which may be wrapped over several lines.
+// The scan's entry limit lowered for a while.
+class EntryLimitForTest {
+public:
+    explicit EntryLimitForTest(std::size_t limit) : previous_(scanEntryLimit) { scanEntryLimit = limit; }
+    ~EntryLimitForTest() { scanEntryLimit = previous_; }
+
+private:
+    std::size_t previous_;
+};
+
 bool pageShows(Page& p, std::string text)
 {
     std::string page = p.driver.shownPage();
@@ -181,10 +200,48 @@ TEST(SettingsPage, OpenListKeepsTheFileUntilItCloses)
     EXPECT_FALSE(p.settingsWritten());
 }
 
+// Writes `bytes` over the start of `file` and sets its last-write time back
+// to what it was, exactly (std::filesystem on MinGW keeps whole seconds).
+void editInPlaceKeepingTime(const fs::path& file, std::string_view bytes)
+{
+#if defined(_WIN32)
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    FILETIME written{};
+    DWORD count = 0;
+    EXPECT_TRUE(GetFileTime(handle, nullptr, nullptr, &written));
+    EXPECT_TRUE(WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr));
+    EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &written));
+    CloseHandle(handle);
+#else
+    const auto time = fs::last_write_time(file);
+    std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << bytes;
+    fs::last_write_time(file, time);
+#endif
+}
+
+// The save check's clock set ahead for a while: every stamp has settled, so
+// after one read back each frame decides by one stat alone.
+class ClockAhead {
+public:
+    ClockAhead() : previous_(saveCheckClock)
+    {
+        saveCheckClock = [] { return clockNow() + std::int64_t{10} * 1000000000; };
+    }
+    ~ClockAhead() { saveCheckClock = previous_; }
+
+private:
+    std::int64_t (*previous_)();
+};
+
 // An open list saves every frame, but looks at the file only four times a
 // second while nothing changes, and writes only when the file is not what
 // the page wrote: whatever happened to it, the page's bytes are back within a
-// quarter second, and the frames before that touch no file.
+// quarter second, and the frames before that touch no file. Each row runs
+// twice: right after the write, where the file's bytes are read back, and
+// with the clock past the stamp's grain, where one stat of the file alone
+// decides.
 TEST(SettingsPage, OpenListPutsTheFileBackWithinAQuarterSecond)
 {
     const std::string pageBytes = formatSettings({false, true, false, false, 11, 0, 0});
@@ -203,33 +260,41 @@ TEST(SettingsPage, OpenListPutsTheFileBackWithinAQuarterSecond)
              fs::last_write_time("other.cfg", time);
              fs::rename("other.cfg", kSettingsFileName);
          }},
-        // same size, written again in place, its time put back
+        // same size, written again in place, its time put back to the tick:
+        // only the change time tells
         {"edited in place, time put back",
          [] {
-             const auto time = fs::last_write_time(kSettingsFileName);
-             std::fstream(kSettingsFileName, std::ios::in | std::ios::out | std::ios::binary) << "1";
-             fs::last_write_time(kSettingsFileName, time);
+             const FileStamp before = stampOf(kSettingsFileName);
+             editInPlaceKeepingTime(kSettingsFileName, "1");
+             const FileStamp after = stampOf(kSettingsFileName);
+             ASSERT_EQ(after.size, before.size);
+             ASSERT_EQ(after.modified, before.modified);
          }},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        StoppedClock clock;
-        Page p;
-        writeFile(kSettingsFileName, "0\n1 0 0\n11 0 0\n");
-        p.load();
-        p.ui("open Maps");
-        p.ui("frame 3");
-        ASSERT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
-        row.disturb();
-        const std::string disturbed = readFile(kSettingsFileName);
-        const std::uint64_t calls = saveCheckFileSystemCalls();
-        clock.advance(kPacedLookInterval - std::chrono::milliseconds(1));
-        p.ui("frame 5");
-        EXPECT_EQ(saveCheckFileSystemCalls(), calls) << "a frame between the looks touched the file system";
-        EXPECT_EQ(readFile(kSettingsFileName), disturbed);
-        clock.advance(std::chrono::milliseconds(1));
-        p.ui("frame");
-        EXPECT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
+    for (const bool oneStat : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (oneStat ? ", by one stat" : ", read back"));
+            std::optional<ClockAhead> ahead;
+            if (oneStat)
+                ahead.emplace();
+            StoppedClock clock;
+            Page p;
+            writeFile(kSettingsFileName, "0\n1 0 0\n11 0 0\n");
+            p.load();
+            p.ui("open Maps");
+            p.ui("frame 3");
+            ASSERT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
+            row.disturb();
+            const std::string disturbed = readFile(kSettingsFileName);
+            const std::uint64_t calls = saveCheckFileSystemCalls();
+            clock.advance(kPacedLookInterval - std::chrono::milliseconds(1));
+            p.ui("frame 5");
+            EXPECT_EQ(saveCheckFileSystemCalls(), calls) << "a frame between the looks touched the file system";
+            EXPECT_EQ(readFile(kSettingsFileName), disturbed);
+            clock.advance(std::chrono::milliseconds(1));
+            p.ui("frame");
+            EXPECT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
+        }
     }
 }
 
@@ -1048,6 +1113,65 @@ TEST(SettingsPage, TheStatusLineWrapsAsDearImGuiWrapsIt)
     ImGui::EndFrame();
     ImGui::DestroyContext(context);
     ImGui::SetCurrentContext(previous);
+}
+
+// The line above "Rescan Workshop Maps" says what the scan met: the folder
+// (cut as a label is, so a path of any length costs a frame the same), and
+// on a second line what kept the scan from the whole folder.
+TEST(SettingsPage, StatusLineSaysWhatTheScanMet)
+{
+    struct Row {
+        const char* what;
+        std::function<std::string(const fs::path& work)> folder;  // the variable's value; makes the tree
+        std::size_t limit;
+        std::string shown;     // the status line, with @FOLDER@ for the folder given
+        std::vector<std::string> log;
+    };
+    const std::string longName = "/" + std::string(1 << 20, 'a');
+    const Row rows[] = {
+        {"a folder of maps",
+         [](const fs::path& work) {
+             writeFile(work / "mods" / "A.upk", "");
+             writeFile(work / "mods" / "B" / "B.upk", "");
+             return (work / "mods").string();
+         },
+         kScanEntryLimit, "2 workshop maps in @FOLDER@", {}},
+        // the walk stops, keeps what it met, and the player is told
+        {"more entries than the limit",
+         [](const fs::path& work) {
+             writeFile(work / "mods" / "A.upk", "");
+             writeFile(work / "mods" / "B" / "B.upk", "");
+             return (work / "mods").string();
+         },
+         2, "1 workshop map in @FOLDER@\nMods folder scan stopped after 2 entries",
+         {"log: Mods folder scan stopped after 2 entries"}},
+#if !defined(_WIN32)
+        {"a link loop at the folder's path",
+         [](const fs::path& work) {
+             fs::create_directory_symlink("loop", work / "loop");
+             return (work / "loop").string();
+         },
+         kScanEntryLimit, "0 workshop maps in @FOLDER@\nMods folder cannot be read: Too many levels of symbolic links",
+         {}},
+        // a megabyte of folder name: drawn cut at 256 bytes, then "..."
+        {"a folder name of a megabyte", [&](const fs::path&) { return longName; }, kScanEntryLimit,
+         "0 workshop maps in " + longName.substr(0, 256) + "...\nMods folder cannot be read: File name too long",
+         {}},
+#endif
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        p.load();
+        const std::string folder = row.folder(fs::absolute(p.dir.path()));
+        const EntryLimitForTest limit(row.limit);
+        p.h.console("kestrune_mods_folder " + folder);
+        EXPECT_EQ(p.h.take(), row.log);
+        std::string shown = row.shown;
+        if (const std::size_t at = shown.find("@FOLDER@"); at != std::string::npos)
+            shown.replace(at, 8, folder);
+        EXPECT_TRUE(pageShows(p, shown)) << p.driver.shownPage();
+    }
 }
 
 //-----------------------------------------------------------------------------

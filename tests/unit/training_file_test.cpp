@@ -120,12 +120,14 @@ namespace fs = std::filesystem;
 
 // Files the readers must not read: each loads as no file at all (an empty
 // list, settings unchanged), at once and without blocking; and the save
-// after it leaves the file as it is.
+// after it leaves the file as it is. A file of exactly the size limit is
+// read, and saved over.
 TEST(TrainingFile, FilesThatAreNotRead)
 {
     struct Row {
         const char* what;
         std::function<void(const std::string& name)> make;
+        bool read = false;
     };
     const Row table[] = {
         // An open for reading would wait for a writer forever.
@@ -145,6 +147,13 @@ TEST(TrainingFile, FilesThatAreNotRead)
              std::ofstream(name, std::ios::binary) << "C1,one\n1\n0 1 0\n5 2 0\n";
              fs::resize_file(name, kLargestPluginFile + 1);
          }},
+        // the rest of it zero bytes: one line without a comma, tokens past the seventh
+        {"a file of exactly the size limit: read",
+         [](const std::string& name) {
+             std::ofstream(name, std::ios::binary) << "C1,one\n1\n0 1 0\n5 2 0\n";
+             fs::resize_file(name, kLargestPluginFile);
+         },
+         true},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.what);
@@ -165,7 +174,12 @@ TEST(TrainingFile, FilesThatAreNotRead)
                 StoredSettings values{true, true, true, true, 11, 22, 33};
                 const StoredSettings before = values;
                 const bool read = readSettingsFile(kSettingsFileName, values);
-                _exit(trainingMaps.empty() && !read && values == before ? 0 : 1);
+                // "C1" as the settings' first token is no number: every flag off
+                const bool asRead = trainingMaps.size() == 1 && trainingMaps[0].loadArg == "C1" &&
+                                    trainingMaps[0].label == "one" && read &&
+                                    values == StoredSettings{false, false, false, false, 11, 22, 33};
+                const bool asNone = trainingMaps.empty() && !read && values == before;
+                _exit((row.read ? asRead : asNone) ? 0 : 1);
             } catch (...) {
                 _exit(4);
             }
@@ -174,8 +188,8 @@ TEST(TrainingFile, FilesThatAreNotRead)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 
-        EXPECT_FALSE(writeTrainingFile(kTrainingFileName, {{"C9", "nine"}}));
-        EXPECT_FALSE(writeSettingsFile(kSettingsFileName, StoredSettings{}));
+        EXPECT_EQ(writeTrainingFile(kTrainingFileName, {{"C9", "nine"}}), row.read);
+        EXPECT_EQ(writeSettingsFile(kSettingsFileName, StoredSettings{}), row.read);
         EXPECT_EQ(fs::symlink_status(kTrainingFileName).type(), typeBefore);
     }
 }

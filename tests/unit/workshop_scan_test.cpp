@@ -3,6 +3,7 @@
 
 #include "maps/map_choice.h"
 #include "maps/workshop_scan.h"
+#include "maps/workshop_scan_internal.h"
 #include "plugin/log.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -89,6 +91,17 @@ MapList expectedRows(const fs::path& folder, std::vector<Row> want)
 
 void seedStaleRow() { workshopMaps = {{"stale", "stale"}}; }
 
+// The scan's entry limit lowered for a while, so that a few entries show
+// where it stops.
+class EntryLimit {
+public:
+    explicit EntryLimit(std::size_t limit) : previous_(scanEntryLimit) { scanEntryLimit = limit; }
+    ~EntryLimit() { scanEntryLimit = previous_; }
+
+private:
+    std::size_t previous_;
+};
+
 // Rows as "loadArg | label" lines, so that a failure shows them whole.
 std::vector<std::string> describe(const MapList& rows)
 {
@@ -108,6 +121,9 @@ struct Case {
     std::vector<Row> want;
     bool notFound = false;
     const char* scan = "mods";
+    std::size_t limit = kScanEntryLimit;  // entries the scan may list
+    bool stopped = false;                 // it stops at the limit
+    const char* unreadable = "";          // why the folder cannot be read, as the page shows it
 };
 
 const Case kCases[] = {
@@ -124,6 +140,11 @@ const Case kCases[] = {
     {"a link to a file at its path",
      [](const Tree& t) { t.file("real.txt"); return t.fileLink("mods", "real.txt"); }, {}, true},
     // ... and a link to a folder is walked, under the link's own path
+#ifndef _WIN32
+    // something there, but it cannot be read: said why, for the page
+    {"a link loop at its path", [](const Tree& t) { return t.folderLink("mods", "mods"); }, {}, false,
+     "mods", kScanEntryLimit, false, "Too many levels of symbolic links"},
+#endif
     {"a link to a folder at its path",
      [](const Tree& t) {
          t.file("real/Arena.upk");
@@ -225,6 +246,25 @@ const Case kCases[] = {
                 t.fileLink("mods/Loop.upk", "Loop.upk");
      },
      {{"A/In.upk", "In"}}},
+    // The limit counts every entry listed, "." and ".." not. Exactly at the
+    // limit the walk is whole; one more, and it stops: the entries already
+    // listed are still looked at, but no folder is entered.
+    {"as many entries as the limit",
+     [](const Tree& t) {
+         t.file("mods/a.upk");
+         t.file("mods/b.upk");
+         t.file("mods/A/c.upk");
+         return true;
+     },
+     {{"a.upk", "a"}, {"b.upk", "b"}, {"A/c.upk", "c"}}, false, "mods", 4},
+    {"one entry past the limit",
+     [](const Tree& t) {
+         t.file("mods/a.upk");
+         t.file("mods/b.upk");
+         t.file("mods/A/c.upk");
+         return true;
+     },
+     {{"a.upk", "a"}, {"b.upk", "b"}}, false, "mods", 3, true},
 #ifndef _WIN32
     // names are the file system's bytes, valid UTF-8 or not
     {"names that are not UTF-8",
@@ -244,16 +284,23 @@ TEST(WorkshopScan, Cases)
             continue;
         }
         const fs::path folder = dir.path() / c.scan;
-        const MapList want = c.notFound ? MapList{} : expectedRows(folder, c.want);
+        const bool nothing = c.notFound || *c.unreadable != '\0';
+        const MapList want = nothing ? MapList{} : expectedRows(folder, c.want);
 
         LogCapture log;
+        const EntryLimit limit(c.limit);
         seedStaleRow();
-        scanWorkshopMaps(folder);
+        const WorkshopScanResult result = scanWorkshopMaps(folder);
 
         EXPECT_EQ(describe(workshopMaps), describe(want));
-        const std::vector<std::string> wantLog =
-            c.notFound ? std::vector<std::string>{kNotFound} : std::vector<std::string>{};
+        std::vector<std::string> wantLog;
+        if (c.notFound)
+            wantLog.push_back(kNotFound);
+        if (c.stopped)
+            wantLog.push_back("log: Mods folder scan stopped after " + std::to_string(c.limit) + " entries");
         EXPECT_EQ(log.lines, wantLog);
+        EXPECT_EQ(result.stoppedAfter, c.stopped ? c.limit : 0);
+        EXPECT_EQ(result.unreadable, c.unreadable);
     }
     workshopMaps.clear();
 }
@@ -322,8 +369,9 @@ private:
 
 // Far deeper than any path the file system can open in one go. On Windows
 // the levels it can open give their maps and the rest is skipped; elsewhere
-// the walk goes folder by folder and finds the deepest map too. (That its
-// cost grows only linearly with the depth shows in the benchmark, not here.)
+// the walk goes folder by folder and finds the deepest map too. (What depth
+// costs is measured by the benchmark rows ScanDeepChain/1000 and /3000 in
+// bench/workshop_scan_bench.cpp, which print their ratio.)
 TEST(WorkshopScan, VeryDeepTree)
 {
 #ifdef _WIN32
@@ -409,18 +457,21 @@ std::string asOrdinaryUser(const std::function<std::string()>& body)
 std::string scanAndDescribe(const fs::path& folder)
 {
     LogCapture log;
-    scanWorkshopMaps(folder);
+    const WorkshopScanResult result = scanWorkshopMaps(folder);
     std::string out;
     for (const std::string& line : describe(workshopMaps))
         out += line + "\n";
     for (const std::string& line : log.lines)
         out += line + "\n";
+    if (!result.unreadable.empty())
+        out += "cannot be read: " + result.unreadable + "\n";
     return out;
 }
 
 // A folder that cannot be listed is skipped; its siblings still give rows.
 // A mods folder that cannot be listed, or whose parent cannot be searched,
-// gives an empty list without a line: something may be there.
+// gives an empty list without a log line (something may be there), and the
+// page is told why.
 TEST(WorkshopScan, FoldersThatCannotBeListed)
 {
     ScratchDir dir;
@@ -443,11 +494,49 @@ TEST(WorkshopScan, FoldersThatCannotBeListed)
     fs::permissions("hidden-away", fs::perms::none);
 
     EXPECT_EQ(asOrdinaryUser([&] { return scanAndDescribe(mods); }), wantText);
-    EXPECT_EQ(asOrdinaryUser([&] { return scanAndDescribe(dir.path() / "closed"); }), "");
-    EXPECT_EQ(asOrdinaryUser([&] { return scanAndDescribe(dir.path() / "hidden-away/mods"); }), "");
+    EXPECT_EQ(asOrdinaryUser([&] { return scanAndDescribe(dir.path() / "closed"); }),
+              "cannot be read: Permission denied\n");
+    EXPECT_EQ(asOrdinaryUser([&] { return scanAndDescribe(dir.path() / "hidden-away/mods"); }),
+              "cannot be read: Permission denied\n");
 
     for (const char* path : {"mods/Locked", "closed", "hidden-away"})
         fs::permissions(path, fs::perms::owner_all);
+}
+
+// The limit itself, 100,000 entries, on a folder of that many maps and one
+// more: the scan stops, keeps the maps met before and says so; without the
+// one more it is whole and says nothing.
+TEST(WorkshopScan, StopsAfterOneHundredThousandEntries)
+{
+    ScratchDir dir;
+    fs::path mods = dir.path() / "mods";
+    // Memory-backed storage, where there is some, keeps the making quick.
+    if (std::error_code ec; fs::is_directory("/dev/shm", ec))
+        mods = "/dev/shm/kestrune-limit-" + std::to_string(getpid());
+    fs::remove_all(mods);
+    fs::create_directories(mods);
+    char name[32];
+    for (std::size_t i = 0; i <= kScanEntryLimit; ++i) {
+        std::snprintf(name, sizeof name, "%06zu.upk", i);
+        const int fd = ::open((mods / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name;
+        ::close(fd);
+    }
+
+    LogCapture log;
+    WorkshopScanResult result = scanWorkshopMaps(mods);
+    EXPECT_EQ(workshopMaps.size(), kScanEntryLimit);
+    EXPECT_EQ(result.stoppedAfter, 100000u);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"log: Mods folder scan stopped after 100000 entries"});
+
+    fs::remove(mods / "000000.upk");
+    log.lines.clear();
+    result = scanWorkshopMaps(mods);
+    EXPECT_EQ(workshopMaps.size(), kScanEntryLimit);
+    EXPECT_EQ(result.stoppedAfter, 0u);
+    EXPECT_TRUE(log.lines.empty());
+    workshopMaps.clear();
+    fs::remove_all(mods);
 }
 #endif
 
