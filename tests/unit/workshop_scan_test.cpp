@@ -513,6 +513,14 @@ TEST(WorkshopScan, StopsAfterOneHundredThousandEntries)
     // Memory-backed storage, where there is some, keeps the making quick.
     if (std::error_code ec; fs::is_directory("/dev/shm", ec))
         mods = "/dev/shm/kestrune-limit-" + std::to_string(getpid());
+    struct Removed {
+        fs::path folder;
+        ~Removed()
+        {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    } removed{mods};  // also when a check below ends the test early
     fs::remove_all(mods);
     fs::create_directories(mods);
     char name[32];
@@ -536,7 +544,6 @@ TEST(WorkshopScan, StopsAfterOneHundredThousandEntries)
     EXPECT_EQ(result.stoppedAfter, 0u);
     EXPECT_TRUE(log.lines.empty());
     workshopMaps.clear();
-    fs::remove_all(mods);
 }
 #endif
 
