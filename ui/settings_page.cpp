@@ -310,15 +310,15 @@ void removeTrainingMap(Kestrune& plugin)
 //-----------------------------------------------------------------------------
 
 // "N workshop maps in <folder>", and on a second line what kept the scan
-// from the whole folder, made again only when a scan changed any of it, and
+// from the whole folder, made again only after a scan (every scan moves
+// mapListsChanged; a folder of megabytes is not compared each frame), and
 // wrapped again only when that text, the width or the font changed: the line
 // is the same from frame to frame, and Dear ImGui's own wrapping would wrap
 // it twice each frame (to measure it and to draw it).
 struct StatusLine {
     bool made = false;
     std::size_t count = 0;
-    std::string folder;
-    WorkshopScanResult scan;
+    std::uint64_t listChanges = 0;  // mapListsChanged when it was made
     std::string text;
     std::string shown;  // `text` wrapped for these:
     float width = -1.0f;
@@ -332,28 +332,29 @@ void drawStatusLine(const Kestrune& plugin)
     StatusLine& line = statusLine;
     const std::size_t count = workshopMaps.size();
     bool wrap = false;
-    if (!line.made || line.count != count || line.folder != plugin.workshopFolder ||
-        !(line.scan == plugin.workshopScan)) {
+    if (!line.made || line.count != count || line.listChanges != mapListsChanged) {
         line.made = true;
         line.count = count;
-        line.folder = plugin.workshopFolder;
-        line.scan = plugin.workshopScan;
+        line.listChanges = mapListsChanged;
+        const std::string& folder = plugin.workshopFolder;
+        const WorkshopScanResult& scan = plugin.workshopScan;
         // The count first, where it is seen at a glance. The folder is the
         // player's own text, cut as a label is: a path of megabytes would
         // cost every frame, and Dear ImGui cannot draw one at all.
-        const std::size_t shown = shownLabelBytes(line.folder);
+        const std::size_t shown = shownLabelBytes(folder);
         line.text = std::to_string(count) + (count == 1 ? " workshop map in " : " workshop maps in ");
-        line.text.append(line.folder, 0, shown);
-        if (shown < line.folder.size())
+        line.text.append(folder, 0, shown);
+        if (shown < folder.size())
             line.text += "...";
         // So that the player sees the folder is the wrong one.
-        if (line.scan.stoppedAfter != 0)
-            line.text += "\nMods folder scan stopped after " + std::to_string(line.scan.stoppedAfter) + " entries";
-        if (!line.scan.unreadable.empty())
-            line.text += "\nMods folder cannot be read: " + line.scan.unreadable;
+        if (scan.stoppedAfter != 0)
+            line.text += "\nMods folder scan stopped after " + std::to_string(scan.stoppedAfter) + " entries";
+        if (!scan.unreadable.empty())
+            line.text += "\nMods folder cannot be read: " + scan.unreadable;
         wrap = true;
     }
-    // Wrapped: a folder is often wider than the window, and all of it matters.
+    // Wrapped: a folder is often wider than the window, and all that is shown
+    // of it matters.
     // At the window's edge, as Dear ImGui's wrapped text would be.
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     const ImFont* font = ImGui::GetFont();
