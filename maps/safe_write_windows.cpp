@@ -11,6 +11,7 @@
 #include "maps/safe_write.h"
 
 #include "maps/safe_write_internal.h"
+#include "maps/system_words_windows.h"
 
 #include <chrono>
 #include <iterator>
@@ -160,17 +161,7 @@ bool systemFailure(std::string* why, DWORD error) noexcept
     try {
         if (why == nullptr)
             return false;
-        char* text = nullptr;
-        const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                                FORMAT_MESSAGE_IGNORE_INSERTS,
-                                            nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-        std::string words = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
-        LocalFree(text);
-        // As strerror gives them: no line end, no full stop.
-        while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
-                                  words.back() == '.'))
-            words.pop_back();
-        *why = words;
+        *why = systemWords(error);
     } catch (...) {
     }
     return false;

@@ -8,6 +8,7 @@
 //   - The walk
 #include "maps/workshop_scan.h"
 
+#include "maps/system_words_windows.h"
 #include "maps/workshop_scan_internal.h"
 
 #include <string>
@@ -58,21 +59,6 @@ struct Budget {
     std::size_t left = 0;
     bool stopped = false;
 };
-
-// The system's words for `error`, as strerror gives them: no full stop.
-std::string systemWords(DWORD error)
-{
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string words = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
-    LocalFree(text);
-    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
-                              words.back() == '.'))
-        words.pop_back();
-    return words;
-}
 
 bool isLink(DWORD attributes, DWORD reparseTag)
 {
