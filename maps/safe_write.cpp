@@ -74,6 +74,17 @@ bool allOf(std::string_view text, bool (*accept)(char))
 
 }  // namespace
 
+bool failure(std::string* why, const char* reason) noexcept
+{
+    try {
+        if (why != nullptr)
+            *why = reason;
+    } catch (...) {
+        // No memory for the words: the failure stands without them.
+    }
+    return false;
+}
+
 std::uint64_t (*temporaryNameBits)() = randomBits;
 
 bool replaceFileText(const fs::path& file, std::string_view text)

@@ -41,6 +41,10 @@ bool removeStaleTemporaries(const std::filesystem::path& target) noexcept;
 
 //-- The common part -----------------------------------------------------------
 
+// Why the save failed, for a caller that asks: `reason` into `why` when it is
+// not null. Always false, to be returned.
+bool failure(std::string* why, const char* reason) noexcept;
+
 // Called after every successful replacement: removes the file's stale
 // temporaries, listing its folder only as often as that is needed.
 void sweepStaleTemporaries(const std::filesystem::path& target) noexcept;

@@ -145,19 +145,6 @@ bool finalTarget(const fs::path& file, fs::path& target)
     return false;
 }
 
-// Why the save failed, for a caller that asks: the system's words for
-// `error`, or a reason of our own. Always false, to be returned.
-bool failure(std::string* why, const char* reason) noexcept
-{
-    try {
-        if (why != nullptr)
-            *why = reason;
-    } catch (...) {
-        // No memory for the words: the failure stands without them.
-    }
-    return false;
-}
-
 bool systemFailure(std::string* why, int error) noexcept { return failure(why, std::strerror(error)); }
 
 bool rewriteInPlace(Descriptor& old, std::string_view bytes, std::string* why)

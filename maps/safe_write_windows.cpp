@@ -143,28 +143,15 @@ bool finalPath(HANDLE handle, fs::path& target)
     return false;
 }
 
-// Why the save failed, for a caller that asks: the system's words for
-// `error`, or a reason of our own. Always false, to be returned.
-bool failure(std::string* why, const char* reason) noexcept
-{
-    try {
-        if (why != nullptr)
-            *why = reason;
-    } catch (...) {
-        // No memory for the words: the failure stands without them.
-    }
-    return false;
-}
-
 bool systemFailure(std::string* why, DWORD error) noexcept
 {
+    if (why == nullptr)
+        return false;
     try {
-        if (why == nullptr)
-            return false;
-        *why = systemWords(error);
+        return failure(why, systemWords(error).c_str());
     } catch (...) {
+        return false;  // no memory for the words: the failure stands without them
     }
-    return false;
 }
 
 bool rewriteInPlace(Handle& old, const std::string_view bytes, std::string* why)

@@ -150,7 +150,7 @@ void Kestrune::loadTrainingList()
     // Stamped before the read: an edit made between the two shows as a
     // change at the next add, and the file is read again then.
     trainingOnDisk.stamp = stampOf(kTrainingFileName);
-    trainingOnDisk.unread = !loadTrainingMaps() && stampOf(kTrainingFileName).exists;
+    trainingOnDisk.unread = !loadTrainingMaps() && trainingOnDisk.stamp.exists;
 }
 
 bool Kestrune::refreshTrainingList()
