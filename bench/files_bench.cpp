@@ -46,9 +46,10 @@ BENCHMARK(SaveSettingsSafe)->UseRealTime();
 void SaveSettingsChanged(benchmark::State& state)
 {
     StoredSettings values = kSettings;
+    SettingsOnDisk disk;
     for (auto _ : state) {
         values.workshopIndex ^= 1;
-        benchmark::DoNotOptimize(saveSettingsIfChanged(settingsPath(), values));
+        benchmark::DoNotOptimize(saveSettingsIfChanged(disk, settingsPath(), values));
     }
 }
 BENCHMARK(SaveSettingsChanged)->UseRealTime();

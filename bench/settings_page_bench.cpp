@@ -269,16 +269,16 @@ void FrameTrainingOpen100kFiltered(benchmark::State& state)
         state.SkipWithError("the filter field did not take the click");
         return;
     }
-    const std::uint64_t before = openListFilterPasses();
+    const std::uint64_t before = g_bench->kestrune->settingsPage.openList.filterPasses;
     ImGui::GetIO().AddInputCharactersUTF8("number 12");
     g_bench->frame(Bench::Shows::Page);
     g_bench->tapEnter();
-    const std::uint64_t typed = openListFilterPasses();
+    const std::uint64_t typed = g_bench->kestrune->settingsPage.openList.filterPasses;
     if (typed == before)
         state.SkipWithError("the filter was not applied");
     for (auto _ : state)
         g_bench->measuredFrame(Bench::Shows::Page);
-    if (openListFilterPasses() != typed)
+    if (g_bench->kestrune->settingsPage.openList.filterPasses != typed)
         state.SkipWithError("the filter was applied again on frames that changed nothing");
     g_bench->closeLists();
     k.loadTraining = false;

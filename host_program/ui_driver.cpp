@@ -3,11 +3,12 @@
 // Index:
 //   - Context and frames
 //   - Console lines
+//   - What the page shows
 //
 // The rest of the driver stands beside this file, behind
-// host_program/ui_driver_internal.h: finding items and reading the screen in
-// ui_screen.cpp, driving input (mouse, keys, the pickers' lists) in
-// ui_input.cpp.
+// host_program/ui_driver_internal.h: finding items and driving input (mouse,
+// keys, the pickers' lists) in ui_input.cpp, and reading the screen in
+// ui_screen.cpp.
 #include "host_program/ui_driver_internal.h"
 
 #include <charconv>
@@ -276,4 +277,53 @@ bool UiDriver::run(const std::string& args, std::string* error)
         return true;
     }
     return usage("frame|click|type|pick|open|close|hover|text ...");
+}
+
+//-----------------------------------------------------------------------------
+// What the page shows
+//-----------------------------------------------------------------------------
+
+std::optional<std::string> UiDriver::shownIn(const std::string& label)
+{
+    ImGui::SetCurrentContext(state_->context);
+    Driver d{*this, state_->mouse, state_->mouseDown};
+    ImGuiWindow* window = d.settings();
+    ImRect rect;
+    if (!d.locate(window, pageItemId(window, label), &rect))
+        return std::nullopt;
+    return textOf(glyphsIn(*window->DrawList, rect), std::floor(rect.Min.x + GImGui->Style.FramePadding.x));
+}
+
+std::optional<std::string> UiDriver::shownRows()
+{
+    ImGui::SetCurrentContext(state_->context);
+    const ImGuiWindow* list = openListWindow();
+    if (!list)
+        return std::nullopt;
+    // The rows only, not the filter field above them.
+    ImRect area = list->InnerClipRect;
+    area.Min.y = std::max(area.Min.y, listRows(list).top);
+    return textOf(glyphsIn(*list->DrawList, area), rowTextStart(list));
+}
+
+std::optional<std::string> UiDriver::focusedRow()
+{
+    ImGui::SetCurrentContext(state_->context);
+    const ImGuiContext& g = *GImGui;
+    ImGuiWindow* list = openListWindow();
+    if (!list || g.NavWindow != list || g.NavId == 0 || !g.NavIdIsAlive)
+        return std::nullopt;
+    const ImRect rect = ImGui::WindowRectRelToAbs(list, list->NavRectRel[ImGuiNavLayer_Main]);
+    if (!listRows(list).lineInView(rect))
+        return std::nullopt;
+    return textOf(glyphsIn(*list->DrawList, rect), rowTextStart(list));
+}
+
+std::string UiDriver::shownPage()
+{
+    ImGui::SetCurrentContext(state_->context);
+    Driver d{*this, state_->mouse, state_->mouseDown};
+    d.frame();
+    const ImGuiWindow* window = d.settings();
+    return textOf(glyphsIn(*window->DrawList, window->Rect()));
 }

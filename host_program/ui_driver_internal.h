@@ -1,8 +1,11 @@
 // The ui driver's private parts, shared by its three files and by nothing
 // else:
-//   ui_driver.cpp   the context, the frames and the `ui` console lines
-//   ui_screen.cpp   finding items and reading the screen
-//   ui_input.cpp    driving input: mouse, keys, and the pickers' lists
+//   ui_driver.cpp   the context, the frames, the `ui` console lines and what
+//                   the page shows
+//   ui_input.cpp    finding items and driving input: mouse, keys, and the
+//                   pickers' lists
+//   ui_screen.cpp   reading the screen, which draws no frame
+// The driver reads the screen; the screen reader knows nothing of the driver.
 #pragma once
 
 #include "host_program/imgui_compat.h"
@@ -39,7 +42,7 @@ inline ImGuiID pageItemId(const ImGuiWindow* window, const std::string& label)
 }
 
 //-----------------------------------------------------------------------------
-// Driving input, and finding items (ui_input.cpp, ui_screen.cpp)
+// Driving input, and finding items (ui_input.cpp)
 //-----------------------------------------------------------------------------
 
 // Small steps of input, each drawing its frames through the driver.
@@ -59,7 +62,7 @@ struct Driver {
     void closePicker();
     bool clickPageItem(const std::string& label, ImGuiID* id, std::string* error);
 
-    // Finding items (ui_screen.cpp).
+    // Finding items.
     ImGuiWindow* settings();
     bool locate(ImGuiWindow* window, ImGuiID id, ImRect* rect);
     bool anyPickerOpen() const { return GImGui->OpenPopupStack.Size > 0; }
@@ -86,6 +89,9 @@ std::string textOf(std::vector<ShownGlyph> glyphs, std::optional<float> startX =
 std::string shownForm(const std::string& text);
 // The text of every tooltip showing after the last frame.
 std::vector<std::string> shownTooltips();
+// The texts `window` shows, each a run of glyphs no more than about a space
+// apart, top to bottom and left to right.
+std::vector<std::string> shownRuns(const ImGuiWindow& window);
 // The texts drawn inside `window` (its title bar is the host's), in the order
 // they were drawn: each a run of glyphs on one line, no more than about a
 // space apart (a label, a preview, a line of a wrapped text).

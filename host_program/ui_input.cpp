@@ -1,8 +1,15 @@
-// The ui driver: driving input.
+// The ui driver: finding items and driving input.
 //
 // Index:
+//   - Finding items
 //   - Mouse, keys, characters
 //   - Pickers
+//
+// Where an item is, and whether it was drawn at all: Dear ImGui records,
+// every frame, the rectangle of the item holding the navigation focus and
+// whether that item was submitted. Giving an item the focus (unshown, and
+// without moving the mouse) and drawing a frame finds it by its id, which the
+// host computes from the label as the page's own window does.
 //
 // Every `ui` line acts through Dear ImGui's own input: the mouse is moved
 // over an item and pressed and released, keys go down and up, characters are
@@ -15,6 +22,22 @@ namespace ui_internal {
 
 namespace {
 
+ImGuiWindow* settingsWindow() { return ImGui::FindWindowByName(kSettingsId); }
+
+// Of the texts shown, those that are the label of an item there: what a user
+// could name in a `ui` line in this frame.
+std::string shownLabelsNote(Driver& d, ImGuiWindow* window)
+{
+    std::string note;
+    for (const std::string& text : shownRuns(*window)) {
+        ImRect rect;
+        if (!d.locate(window, pageItemId(window, text), &rect))
+            continue;
+        note += (note.empty() ? "; it shows: \"" : ", \"") + text + "\"";
+    }
+    return note.empty() ? "; it shows no item" : note;
+}
+
 constexpr int kMaxListPages = 1000000; // most views of a picker's list looked through
 
 void setKey(ImGuiKey key, bool down)
@@ -24,6 +47,50 @@ void setKey(ImGuiKey key, bool down)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// Finding items
+//-----------------------------------------------------------------------------
+
+ImGuiWindow* Driver::settings()
+{
+    if (ImGuiWindow* window = settingsWindow())
+        return window;
+    frame();
+    return settingsWindow();
+}
+
+// Draws one frame with the focus on `id` in `window`; the item's
+// rectangle when it was drawn in that frame.
+bool Driver::locate(ImGuiWindow* window, ImGuiID id, ImRect* rect)
+{
+    const ImGuiContext& g = *GImGui;
+    // A window that has just appeared or got the focus back gets its
+    // default focus at the start of the next frame, over ours: once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ImGui::SetFocusID(id, window);
+        frame();
+        if (g.NavId == id && g.NavIdIsAlive) {
+            *rect = ImGui::WindowRectRelToAbs(window, window->NavRectRel[ImGuiNavLayer_Main]);
+            return true;
+        }
+        if (g.NavId == id)
+            return false;  // ours held, and no such item was drawn
+    }
+    return false;
+}
+
+// Closes an open list, then finds the page item LABEL.
+bool Driver::findPageItem(const std::string& label, ImGuiID* id, ImRect* rect, std::string* error)
+{
+    closePicker();
+    ImGuiWindow* window = settings();
+    *id = pageItemId(window, label);
+    if (locate(window, *id, rect))
+        return true;
+    *error = "no \"" + label + "\" on the page" + shownLabelsNote(*this, window);
+    return false;
+}
 
 //-----------------------------------------------------------------------------
 // Mouse, keys, characters

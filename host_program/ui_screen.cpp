@@ -1,80 +1,21 @@
-// The ui driver: finding items and reading the screen.
+// The ui driver: reading the screen.
 //
 // Index:
-//   - Finding items
 //   - Reading the screen
 //   - The open list
-//   - What the page shows
 //
-// Nothing here reaches into the plugin; what the host learns about the page
-// it learns from Dear ImGui's state after a frame:
-//   - where an item is, and whether it was drawn at all: Dear ImGui records,
-//     every frame, the rectangle of the item holding the navigation focus and
-//     whether that item was submitted. Giving an item the focus (unshown, and
-//     without moving the mouse) and drawing a frame finds it by its id, which
-//     the host computes from the label as the page's own window does;
-//   - what it says: the glyphs in a window's draw list, read back through the
-//     font's atlas coordinates. This is what the user sees, so a row is found
-//     by the text it shows and a tooltip is printed as it reads.
+// Nothing here reaches into the plugin, and nothing here draws a frame: what
+// the host learns about what the page says it learns from Dear ImGui's state
+// after a frame, the glyphs in a window's draw list, read back through the
+// font's atlas coordinates. This is what the user sees, so a row is found by
+// the text it shows and a tooltip is printed as it reads. The driver
+// (ui_driver.cpp, ui_input.cpp) draws the frames and reads through here.
 #include "host_program/ui_driver_internal.h"
 #include "ui/row_id.h"
 
 #include <map>
 
 namespace ui_internal {
-
-namespace {
-
-ImGuiWindow* settingsWindow() { return ImGui::FindWindowByName(kSettingsId); }
-
-// "; it shows: ..." with the labels of the items `window` shows, for an error.
-std::string shownLabelsNote(Driver& d, ImGuiWindow* window);
-
-}  // namespace
-
-//-----------------------------------------------------------------------------
-// Finding items
-//-----------------------------------------------------------------------------
-
-ImGuiWindow* Driver::settings()
-{
-    if (ImGuiWindow* window = settingsWindow())
-        return window;
-    frame();
-    return settingsWindow();
-}
-
-// Draws one frame with the focus on `id` in `window`; the item's
-// rectangle when it was drawn in that frame.
-bool Driver::locate(ImGuiWindow* window, ImGuiID id, ImRect* rect)
-{
-    const ImGuiContext& g = *GImGui;
-    // A window that has just appeared or got the focus back gets its
-    // default focus at the start of the next frame, over ours: once more.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        ImGui::SetFocusID(id, window);
-        frame();
-        if (g.NavId == id && g.NavIdIsAlive) {
-            *rect = ImGui::WindowRectRelToAbs(window, window->NavRectRel[ImGuiNavLayer_Main]);
-            return true;
-        }
-        if (g.NavId == id)
-            return false;  // ours held, and no such item was drawn
-    }
-    return false;
-}
-
-// Closes an open list, then finds the page item LABEL.
-bool Driver::findPageItem(const std::string& label, ImGuiID* id, ImRect* rect, std::string* error)
-{
-    closePicker();
-    ImGuiWindow* window = settings();
-    *id = pageItemId(window, label);
-    if (locate(window, *id, rect))
-        return true;
-    *error = "no \"" + label + "\" on the page" + shownLabelsNote(*this, window);
-    return false;
-}
 
 //-----------------------------------------------------------------------------
 // Reading the screen
@@ -213,8 +154,8 @@ std::vector<std::string> runsOf(const std::vector<ShownGlyph>& glyphs, bool brea
     return runs;
 }
 
-// The texts `window` shows, each a run of glyphs no more than about a space
-// apart, top to bottom and left to right.
+}  // namespace
+
 std::vector<std::string> shownRuns(const ImGuiWindow& window)
 {
     std::vector<ShownGlyph> glyphs = glyphsIn(*window.DrawList, window.Rect());
@@ -226,30 +167,10 @@ std::vector<std::string> shownRuns(const ImGuiWindow& window)
     return runsOf(glyphs, false);
 }
 
-}  // namespace
-
 std::vector<std::string> drawnRuns(const ImGuiWindow& window)
 {
     return runsOf(glyphsIn(*window.DrawList, window.InnerClipRect), true);
 }
-
-namespace {
-
-// Of the texts shown, those that are the label of an item there: what a user
-// could name in a `ui` line in this frame.
-std::string shownLabelsNote(Driver& d, ImGuiWindow* window)
-{
-    std::string note;
-    for (const std::string& text : shownRuns(*window)) {
-        ImRect rect;
-        if (!d.locate(window, pageItemId(window, text), &rect))
-            continue;
-        note += (note.empty() ? "; it shows: \"" : ", \"") + text + "\"";
-    }
-    return note.empty() ? "; it shows no item" : note;
-}
-
-}  // namespace
 
 std::vector<std::string> shownTooltips()
 {
@@ -289,54 +210,3 @@ ListRows listRows(const ImGuiWindow* list)
 ImGuiID rowId(const ImGuiWindow* list, int position) { return pageItemId(list, rowLabel(position).text); }
 
 }  // namespace ui_internal
-
-//-----------------------------------------------------------------------------
-// What the page shows
-//-----------------------------------------------------------------------------
-
-using namespace ui_internal;
-
-std::optional<std::string> UiDriver::shownIn(const std::string& label)
-{
-    ImGui::SetCurrentContext(state_->context);
-    Driver d{*this, state_->mouse, state_->mouseDown};
-    ImGuiWindow* window = d.settings();
-    ImRect rect;
-    if (!d.locate(window, pageItemId(window, label), &rect))
-        return std::nullopt;
-    return textOf(glyphsIn(*window->DrawList, rect), std::floor(rect.Min.x + GImGui->Style.FramePadding.x));
-}
-
-std::optional<std::string> UiDriver::shownRows()
-{
-    ImGui::SetCurrentContext(state_->context);
-    const ImGuiWindow* list = openListWindow();
-    if (!list)
-        return std::nullopt;
-    // The rows only, not the filter field above them.
-    ImRect area = list->InnerClipRect;
-    area.Min.y = std::max(area.Min.y, listRows(list).top);
-    return textOf(glyphsIn(*list->DrawList, area), rowTextStart(list));
-}
-
-std::optional<std::string> UiDriver::focusedRow()
-{
-    ImGui::SetCurrentContext(state_->context);
-    const ImGuiContext& g = *GImGui;
-    ImGuiWindow* list = openListWindow();
-    if (!list || g.NavWindow != list || g.NavId == 0 || !g.NavIdIsAlive)
-        return std::nullopt;
-    const ImRect rect = ImGui::WindowRectRelToAbs(list, list->NavRectRel[ImGuiNavLayer_Main]);
-    if (!listRows(list).lineInView(rect))
-        return std::nullopt;
-    return textOf(glyphsIn(*list->DrawList, rect), rowTextStart(list));
-}
-
-std::string UiDriver::shownPage()
-{
-    ImGui::SetCurrentContext(state_->context);
-    Driver d{*this, state_->mouse, state_->mouseDown};
-    d.frame();
-    const ImGuiWindow* window = d.settings();
-    return textOf(glyphsIn(*window->DrawList, window->Rect()));
-}

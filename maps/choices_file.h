@@ -42,6 +42,14 @@ struct StoredChoices {
     bool operator==(const StoredChoices&) const = default;
 };
 
+// The file as the plugin object last read or wrote it. It is written only
+// when what it would hold differs, and never when it was there but could not
+// be read.
+struct ChoicesOnDisk {
+    std::string bytes;     // as read or written; empty when there is none
+    bool writable = true;  // false: it was there and was not read
+};
+
 // Whether `identity` can stand on a line of its own: not empty, no line end.
 bool storableIdentity(std::string_view identity);
 

@@ -13,16 +13,31 @@ struct MapChoice {
 using MapList = std::vector<MapChoice>;
 
 // Module-wide lists, created when the module loads (in this order) and
-// destroyed in reverse when it unloads. A row is removed only by the page's
-// "Remove Training Map"; the workshop list is rebuilt by each scan.
+// destroyed in reverse when it unloads (plugin/module.cpp). The freeplay
+// list never changes; the other two change only through the functions that
+// count their changes (below).
 extern MapList freeplayMaps;  // the built-in catalogue, 74 rows
 extern MapList trainingMaps;  // the user's training packs, from their file
 extern MapList workshopMaps;  // maps found below the game's mods folder
 
-// Counts the changes of the lists: whoever changes one (a load, a scan, an
-// add or a removal) bumps it, so that what is derived from a list, such as
-// the open list's filtered rows, is derived again only after a change.
+// Counts the changes of the lists, so that what is derived from a list (the
+// open list's filtered rows, the status line) is derived again only after a
+// change. It is read by anyone and bumped only where a list changes, once
+// per change, by the functions that change one:
+//   loadTrainingMaps       trainingMaps read from its file (maps/training_file.h)
+//   scanWorkshopMaps       workshopMaps rebuilt by a scan (maps/workshop_scan.h)
+//   replaceTrainingMaps, addTrainingPack, removeTrainingPack   (below)
+// Another change of a list is another such function beside these, never a
+// bump by its caller.
 inline std::uint64_t mapListsChanged = 0;
+
+//-- Edits of trainingMaps (maps/map_lists.cpp) ------------------------------
+// Puts `rows` in place of the whole list: what its file holds now.
+void replaceTrainingMaps(MapList rows);
+// Appends one pack at the end of the list.
+void addTrainingPack(MapChoice row);
+// Removes the row at `index`. False, with nothing changed, when no row is there.
+bool removeTrainingPack(std::int32_t index);
 
 // The row at `index`, or null when the index lies outside the list. Stored
 // indices are never checked against the lists, so every reader goes through here.

@@ -1,11 +1,11 @@
 // Skips a settings save whose bytes the file already holds: the check
-// decides, keeps what was written, and has the settings file write the rest.
+// decides, keeps what was written (in the caller's SettingsOnDisk), and has
+// the settings file write the rest.
 //
 // Index:
 //   - Decision
 //   - Save
-//   - Test seams: clock, count of file-system calls
-//   - Plugin object: the load and the save of the settings
+//   - Test seam: the pacing clock
 //
 // Each platform's half (one stat of the file, the clock, the read back) is in
 // maps/settings_save_check_posix.cpp and maps/settings_save_check_windows.cpp.
@@ -13,7 +13,6 @@
 
 #include "maps/safe_write.h"
 #include "maps/settings_save_check_internal.h"
-#include "plugin/Kestrune.h"
 
 //-----------------------------------------------------------------------------
 // Decision
@@ -58,19 +57,17 @@ bool stampSettled(const FileStamp& stamp, std::int64_t now)
 
 namespace {
 
-// Lives with the module: a reloaded plugin starts by writing.
-WrittenSettings lastWritten;
-
 std::chrono::steady_clock::time_point steadyNow() { return std::chrono::steady_clock::now(); }
 SteadyClockNow pacingClock = &steadyNow;
-std::uint64_t fileSystemCalls = 0;
 
 }  // namespace
 
 std::int64_t (*saveCheckClock)() = clockNow;
 
-bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettings& values, LookAtFile look)
+bool saveSettingsIfChanged(SettingsOnDisk& disk, const std::filesystem::path& file, const StoredSettings& values,
+                           LookAtFile look)
 {
+    WrittenSettings& lastWritten = disk.written;
     // The clock alone decides whether to look: a frame of an open list that
     // changed nothing makes no file-system call, nor anything else here.
     const std::chrono::steady_clock::time_point lookedAt = pacingClock();
@@ -81,7 +78,7 @@ bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettin
 
     // Taken before the stat: what the stat shows was there at this time.
     const std::int64_t now = saveCheckClock();
-    ++fileSystemCalls;
+    ++disk.fileSystemCalls;
     const FileStamp current = stampOf(file);
     switch (decideSave(lastWritten, values, current)) {
     case SaveAction::Skip:
@@ -89,7 +86,7 @@ bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettin
     case SaveAction::Verify:
         // Once the clock has moved past the stamp's grain, an edit would show
         // in the stamp; until then, only the bytes tell.
-        ++fileSystemCalls;
+        ++disk.fileSystemCalls;
         if (holdsExactly(file, current, textModeBytes(formatSettings(values)))) {
             lastWritten.verified = stampSettled(current, now);
             return true;
@@ -103,10 +100,10 @@ bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettin
     // tries again at its next look, not every frame.
     lastWritten.known = false;
     lastWritten.values = values;
-    ++fileSystemCalls;
+    ++disk.fileSystemCalls;
     if (!writeSettingsFile(file, values))
         return false;
-    ++fileSystemCalls;
+    ++disk.fileSystemCalls;
     const FileStamp written = stampOf(file);
     // Read back at least once before trusting the stamp: someone may have
     // put another file there between the write and this stat.
@@ -116,74 +113,8 @@ bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettin
     return true;
 }
 
-void forgetWrittenSettings() { lastWritten = WrittenSettings{}; }
-
 //-----------------------------------------------------------------------------
-// Test seams: clock, count of file-system calls
+// Test seam: the pacing clock
 //-----------------------------------------------------------------------------
 
 void setSaveCheckClock(SteadyClockNow now) { pacingClock = now ? now : &steadyNow; }
-
-std::uint64_t saveCheckFileSystemCalls() { return fileSystemCalls; }
-
-//-----------------------------------------------------------------------------
-// Plugin object
-//-----------------------------------------------------------------------------
-
-namespace {
-
-StoredSettings storedValues(const Kestrune& plugin)
-{
-    StoredSettings values;
-    values.requeue = plugin.requeue;
-    values.loadFreeplay = plugin.loadFreeplay;
-    values.loadTraining = plugin.loadTraining;
-    values.loadWorkshop = plugin.loadWorkshop;
-    values.freeplayIndex = plugin.freeplayIndex;
-    values.trainingIndex = plugin.trainingIndex;
-    values.workshopIndex = plugin.workshopIndex;
-    return values;
-}
-
-// Made once: a save that finds nothing to do must cost no allocation.
-const std::filesystem::path& settingsFile()
-{
-    static const std::filesystem::path file = kSettingsFileName;
-    return file;
-}
-
-}  // namespace
-
-void Kestrune::loadSettings()
-{
-    // The file was read, not written by this plugin: the next save looks.
-    forgetWrittenSettings();
-    StoredSettings values;
-    values.freeplayIndex = freeplayIndex;
-    values.trainingIndex = trainingIndex;
-    values.workshopIndex = workshopIndex;
-    if (!readSettingsFile(settingsFile(), values))
-        return;
-
-    requeue = values.requeue;
-    stayInLobbyOnWin = false;
-    loadFreeplay = values.loadFreeplay;
-    loadTraining = values.loadTraining;
-    loadWorkshop = values.loadWorkshop;
-    freeplayIndex = values.freeplayIndex;
-    trainingIndex = values.trainingIndex;
-    workshopIndex = values.workshopIndex;
-}
-
-void Kestrune::saveSettings()
-{
-    // Bytes already on disk are not written again; one stat tells.
-    saveSettingsIfChanged(settingsFile(), storedValues(*this));
-}
-
-void Kestrune::saveSettingsEachFrame()
-{
-    // Made every frame while a list is open: the stat too is made only a few
-    // times a second while nothing changes.
-    saveSettingsIfChanged(settingsFile(), storedValues(*this), LookAtFile::Paced);
-}

@@ -15,23 +15,12 @@
 // decides. A change of the values is written at once.
 #pragma once
 
+#include "maps/file_stamp.h"
 #include "maps/settings_file.h"
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-
-// What one stat of a file says about it.
-struct FileStamp {
-    bool exists = false;
-    bool regular = false;
-    std::uint64_t device = 0, inode = 0;  // on Windows: volume serial and file index
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;  // nanoseconds since the epoch (100 ns steps on Windows)
-    std::int64_t changed = 0;   // status change time; 0 where the system has none for us
-
-    bool operator==(const FileStamp&) const = default;
-};
 
 // The file as the plugin's last successful write left it.
 struct WrittenSettings {
@@ -74,23 +63,21 @@ SaveAction decideSave(const WrittenSettings& last, const StoredSettings& values,
 // another time stamp than `stamp`'s.
 bool stampSettled(const FileStamp& stamp, std::int64_t now);
 
-// One stat of `file` (following links). Never throws.
-FileStamp stampOf(const std::filesystem::path& file);
+// The settings file as one plugin object's saves have seen it. It belongs to
+// the object: a plugin loaded afresh starts knowing nothing, and writes.
+struct SettingsOnDisk {
+    WrittenSettings written;
+    std::uint64_t fileSystemCalls = 0;  // stats, reads back and writes made, for tests that count them
+};
 
 // Writes `values` to `file` with writeSettingsFile unless the file already
-// holds exactly those bytes, as written by the last call; a paced save whose
-// look is not due does nothing, without touching the file system. True when
-// the file holds the bytes afterwards, as far as the last look knows.
-bool saveSettingsIfChanged(const std::filesystem::path& file, const StoredSettings& values,
+// holds exactly those bytes, as written by the last call on `disk`; a paced
+// save whose look is not due does nothing, without touching the file system.
+// True when the file holds the bytes afterwards, as far as the last look knows.
+bool saveSettingsIfChanged(SettingsOnDisk& disk, const std::filesystem::path& file, const StoredSettings& values,
                            LookAtFile look = LookAtFile::Always);
-
-// Forgets what was written: the next save looks and writes.
-void forgetWrittenSettings();
 
 // The clock that paces the looks: tests put in their own; null puts
 // std::chrono::steady_clock back.
 using SteadyClockNow = std::chrono::steady_clock::time_point (*)();
 void setSaveCheckClock(SteadyClockNow now);
-// How many file-system calls (stats, reads back, writes) the saves have made
-// since the module loaded, for tests that count them.
-std::uint64_t saveCheckFileSystemCalls();

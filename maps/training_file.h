@@ -1,6 +1,7 @@
 // The training-pack file "training_maps.txt": one "code,name" line per pack.
 #pragma once
 
+#include "maps/file_stamp.h"
 #include "maps/map_choice.h"
 
 #include <filesystem>
@@ -8,6 +9,13 @@
 #include <string_view>
 
 inline constexpr const char* kTrainingFileName = "training_maps.txt";
+
+// The file as the plugin object last read or wrote it, like the list it
+// feeds: before it is rewritten, it is read again when it changed since.
+struct TrainingOnDisk {
+    FileStamp stamp;      // taken before the last read, or after the last write
+    bool unread = false;  // the last read failed, and not for want of the file
+};
 
 // Rows of the file's text: split at the first comma; empty lines and lines
 // without a comma are skipped; nothing is trimmed. A line ends at a line

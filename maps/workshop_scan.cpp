@@ -16,23 +16,20 @@
 #include "maps/workshop_scan.h"
 
 #include "maps/workshop_scan_internal.h"
-#include "plugin/log.h"
 
 std::size_t scanEntryLimit = kScanEntryLimit;
 
 WorkshopScanResult scanWorkshopMaps(const std::filesystem::path& folder)
 {
     workshopMaps.clear();
+    ++mapListsChanged;
     WorkshopScanResult result;
     // onLoad goes on whatever happens here: out of memory, the list is empty.
     try {
         WalkOutcome outcome = walkModsFolder(folder, scanEntryLimit);
-        if (outcome.test == FolderTest::missing)
-            logLine("Mods folder not found");
-        if (outcome.stopped) {
-            logLine("Mods folder scan stopped after {} entries", scanEntryLimit);
+        result.missing = outcome.test == FolderTest::missing;
+        if (outcome.stopped)
             result.stoppedAfter = scanEntryLimit;
-        }
         if (outcome.test == FolderTest::unreadable)
             result.unreadable = std::move(outcome.reason);
     } catch (...) {

@@ -16,8 +16,10 @@ const std::filesystem::path& modsFolder();
 // otherwise be walked whole, on the game's thread, at every load and rescan.
 inline constexpr std::size_t kScanEntryLimit = 100000;
 
-// What a scan met besides its rows, for the settings page's status line.
+// What a scan met besides its rows, for the plugin's log and the settings
+// page's status line.
 struct WorkshopScanResult {
+    bool missing = false;          // there is no folder at the mods folder's path
     std::size_t stoppedAfter = 0;  // entries listed when the walk stopped at the limit (the
                                    // rows are those met before); 0 when it did not stop
     std::string unreadable;        // why the mods folder cannot be read (the system's
@@ -27,7 +29,7 @@ struct WorkshopScanResult {
 };
 
 // Rebuilds workshopMaps by walking `folder`, listing at most kScanEntryLimit
-// entries. Logs "Mods folder not found" when there is no folder there, and
-// "Mods folder scan stopped after 100000 entries" when the walk stops at the
-// limit (the maps met before it are kept). Never throws.
+// entries (the maps met before the walk stops there are kept), and counts
+// the change. Says in its result what it met besides maps; the plugin logs
+// it. Never throws.
 WorkshopScanResult scanWorkshopMaps(const std::filesystem::path& folder = modsFolder());

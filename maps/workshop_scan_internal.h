@@ -20,6 +20,24 @@ struct WalkOutcome {
     std::string reason;    // for `unreadable`: the system's words
 };
 
+// How many more entries a walk may list; `stopped` once one more was there.
+struct Budget {
+    std::size_t left = 0;
+    bool stopped = false;
+
+    // Counts one more entry. False, and stopped, when the limit is reached:
+    // the entry is not listed.
+    bool take()
+    {
+        if (left == 0) {
+            stopped = true;
+            return false;
+        }
+        --left;
+        return true;
+    }
+};
+
 // The entry limit each scan applies (kScanEntryLimit): a test lowers it for
 // a while, and puts it back.
 extern std::size_t scanEntryLimit;

@@ -67,12 +67,6 @@ struct Folder {
     std::size_t next = 0;        // the next entry to visit
 };
 
-// How many more entries the walk may list; `stopped` once one more was there.
-struct Budget {
-    std::size_t left = 0;
-    bool stopped = false;
-};
-
 FolderTest openRoot(const fs::path& folder, int& fd, std::string& reason)
 {
     // Links are followed here: the mods folder itself may be one.
@@ -142,11 +136,8 @@ int readFolder(int fd, Folder& folder, Budget& budget)
         const char* const name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        if (budget.left == 0) {
-            budget.stopped = true;
+        if (!budget.take())
             break;
-        }
-        --budget.left;
         const unsigned char type = entry->d_type;
         // Only folders, links to maps and entries of unknown type are
         // visited through the descriptor; anything else is decided by name.

@@ -34,14 +34,6 @@ const fs::path& modsFolder()
 //-----------------------------------------------------------------------------
 // Testing the folder, listing a folder, narrow paths
 //-----------------------------------------------------------------------------
-// One `Entry` type and these operations on it:
-//   testFolder(path)        what lies at the mods folder's path, links followed
-//   listFolder(path, out, followLink, budget)  the folder's entries in listing
-//                           order ("." and ".." left out), no more than the budget
-//   isRealFolder(entry)     a folder to walk into: not one reached through a link
-//   mapRow(entry, row)      fills `row` when the entry is a map file
-//   rootPath(folder)        the mods folder's path in the form listFolder takes
-//   entryPath(entry)        the path to list when the entry is walked into
 
 namespace {
 
@@ -52,12 +44,6 @@ struct Entry {
     std::size_t nameStart;  // where the name begins in `path`
     DWORD attributes;
     DWORD reparseTag;
-};
-
-// How many more entries the walk may list; `stopped` once one more was there.
-struct Budget {
-    std::size_t left = 0;
-    bool stopped = false;
 };
 
 bool isLink(DWORD attributes, DWORD reparseTag)
@@ -118,11 +104,8 @@ bool addEntry(std::vector<Entry>& out, const std::wstring& prefix, std::wstring_
 {
     if (name == L"." || name == L"..")
         return true;
-    if (budget.left == 0) {
-        budget.stopped = true;
+    if (!budget.take())
         return false;
-    }
-    --budget.left;
     const DWORD tag = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? reparseTag : 0;
     out.push_back({prefix + std::wstring(name), prefix.size(), attributes, tag});
     return true;
@@ -258,9 +241,6 @@ bool mapRow(const Entry& entry, MapChoice& row)
     return toNarrow(entry.path, row.loadArg) && toNarrow(name.substr(0, stem), row.label);
 }
 
-const std::wstring& entryPath(const Entry& entry) { return entry.path; }
-const std::wstring& rootPath(const fs::path& folder) { return folder.native(); }
-
 //-----------------------------------------------------------------------------
 // The walk
 //-----------------------------------------------------------------------------
@@ -277,7 +257,7 @@ DWORD walk(const fs::path& folder, Budget& budget)
         std::size_t next = 0;
     };
     std::vector<Level> levels(1);
-    const DWORD rootError = listFolder(rootPath(folder), levels.back().entries, true, budget);
+    const DWORD rootError = listFolder(folder.native(), levels.back().entries, true, budget);
 
     MapChoice row;
     while (!levels.empty()) {
@@ -294,7 +274,7 @@ DWORD walk(const fs::path& folder, Budget& budget)
                 continue;
             // A folder's contents come right after it, before its next sibling.
             std::vector<Entry> inside;
-            listFolder(entryPath(entry), inside, false, budget);
+            listFolder(entry.path, inside, false, budget);
             if (!inside.empty())
                 levels.push_back({std::move(inside), 0});  // `level` and `entry` are stale past here
             continue;

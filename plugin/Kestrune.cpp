@@ -90,7 +90,10 @@ bool Kestrune::scanWorkshop(const std::string& setting, bool keepSelection)
     workshopRoot = folder;
     workshopFolder = shownPath(folder);
     workshopScan = scanWorkshopMaps(folder);
-    ++mapListsChanged;
+    if (workshopScan.missing)
+        logLine("Mods folder not found");
+    if (workshopScan.stoppedAfter != 0)
+        logLine("Mods folder scan stopped after {} entries", workshopScan.stoppedAfter);
     if (!keepSelection)
         return false;
     // The chosen map is followed by what it is, not by where it stood: a map

@@ -2,7 +2,11 @@
 #pragma once
 
 #include "host/plugin.h"
+#include "maps/choices_file.h"
+#include "maps/settings_save_check.h"
+#include "maps/training_file.h"
 #include "maps/workshop_scan.h"
+#include "ui/settings_page.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -53,14 +57,15 @@ public:
 
     //-- Workshop maps (plugin/Kestrune.cpp) -----------------------------------
     // Scans the mods folder chosen now (`setting` is "kestrune_mods_folder")
-    // into workshopMaps. With `keepSelection` the selected map stays selected
-    // when the scan finds it again, by its loadArg. True when workshopIndex changed.
+    // into workshopMaps, and logs what it met besides maps. With
+    // `keepSelection` the selected map stays selected when the scan finds it
+    // again, by its path below the mods folder. True when workshopIndex changed.
     bool scanWorkshop(const std::string& setting, bool keepSelection);
     // Scans again the mods folder "kestrune_mods_folder" names now, the
     // selected map kept, and saves the settings when its index moved.
     void rescanWorkshop();
 
-    //-- Settings file (maps/settings_save_check.cpp) -------------------------
+    //-- Settings file (plugin/settings.cpp) -------------------------------------
     void loadSettings();
     void saveSettings();
     // The open list's save, made every frame: while the values are those last
@@ -91,7 +96,7 @@ public:
     // Rewrites the training file from trainingMaps, noting what it now is.
     void saveTrainingList();
 
-    //-- Settings page (ui/settings_page.cpp) -----------------------------------
+    //-- Settings page (ui/) --------------------------------------------------------
     // Called by the host once per frame inside its settings window.
     void drawSettingsPage() override;
 
@@ -115,10 +120,18 @@ public:
     bool trainingMissing = false;     // the chosen pack is in no row: none is loaded
     bool workshopMissing = false;     // the chosen map is in no row: none is loaded
 
-    //-- Page state ------------------------------------------------------------
-    std::filesystem::path workshopRoot;  // the folder the last scan walked
+    //-- The last scan ---------------------------------------------------------
+    std::filesystem::path workshopRoot;  // the folder it walked
     std::string workshopFolder;          // the same, as shown
     WorkshopScanResult workshopScan;     // what it met besides maps: the limit, an unreadable folder
-    const char* addRefusal = nullptr;    // why the last add was refused, shown under its button
-    const char* removeRefusal = nullptr; // why the last removal was refused, shown under its button
+
+    //-- What the plugin last saw of its files ---------------------------------
+    // Each belongs to this object: a plugin loaded afresh knows nothing of
+    // them yet, and looks.
+    SettingsOnDisk settingsOnDisk;  // what the saves last wrote (maps/settings_save_check.h)
+    ChoicesOnDisk choicesOnDisk;    // maps/choices_file.h
+    TrainingOnDisk trainingOnDisk;  // maps/training_file.h
+
+    //-- The page's own state between frames (ui/settings_page.h) --------------
+    SettingsPage settingsPage;
 };

@@ -4,7 +4,6 @@
 // the plugin, so that nothing the player put there is lost unseen.
 //
 // Index:
-//   - What the plugin last saw of its files
 //   - Resolving
 //   - The choices file
 //   - The training file
@@ -12,34 +11,19 @@
 
 #include "maps/choice_rule.h"
 #include "maps/choices_file.h"
+#include "maps/file_stamp.h"
 #include "maps/map_choice.h"
 #include "maps/mods_folder.h"
 #include "maps/safe_write.h"
-#include "maps/settings_save_check.h"
 #include "maps/training_file.h"
 
 #include <utility>
 
 //-----------------------------------------------------------------------------
-// What the plugin last saw of its files
+// Resolving
 //-----------------------------------------------------------------------------
 
 namespace {
-
-// The choices file as last read or written. It is written only when what it
-// would hold differs, and never when it was there but could not be read.
-struct ChoicesOnDisk {
-    std::string bytes;     // as read or written; empty when there is none
-    bool writable = true;  // false: it was there and was not read
-};
-ChoicesOnDisk choicesOnDisk;
-
-// The training file as last read or written, like the list it feeds.
-struct TrainingOnDisk {
-    FileStamp stamp;      // taken before the last read, or after the last write
-    bool unread = false;  // the last read failed, and not for want of the file
-};
-TrainingOnDisk trainingOnDisk;
 
 // Takes a resolution into the plugin's fields. True when the index moved.
 bool take(const ResolvedChoice& resolved, std::int32_t& index, std::string& identity, bool& missing)
@@ -52,10 +36,6 @@ bool take(const ResolvedChoice& resolved, std::int32_t& index, std::string& iden
 }
 
 }  // namespace
-
-//-----------------------------------------------------------------------------
-// Resolving
-//-----------------------------------------------------------------------------
 
 bool Kestrune::resolveTrainingChoice()
 {
@@ -98,7 +78,6 @@ void Kestrune::loadChoices()
     // identifies the choices and the indexes alone count, as in the settings
     // file's own rule.
     try {
-        choicesOnDisk = {};
         StoredChoices stored;
         std::string bytes;
         if (readFileBytes(kChoicesFileName, bytes)) {
@@ -166,8 +145,7 @@ bool Kestrune::refreshTrainingList()
         trainingOnDisk.unread = true;
         return false;
     }
-    trainingMaps = std::move(rows);
-    ++mapListsChanged;
+    replaceTrainingMaps(std::move(rows));
     trainingOnDisk = {now, false};
     if (resolveTrainingChoice())
         saveSettings();

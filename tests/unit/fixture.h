@@ -94,25 +94,6 @@ inline std::string readFile(const std::filesystem::path& file)
     return out.str();
 }
 
-// Sends the module's log lines to a host of our own for the test's duration,
-// for code that logs without a plugin object (the folder scan).
-class LogCapture {
-public:
-    LogCapture() : host([this](const std::string& line) { lines.push_back(line); })
-    {
-        moduleCvars = std::make_shared<CVarManagerWrapper>(&host, kOwner);
-    }
-    ~LogCapture()
-    {
-        moduleCvars.reset();
-        host.dropOwner(kOwner);
-        workshopMaps.clear();
-    }
-    static constexpr int kOwner = 7;
-    std::vector<std::string> lines;
-    sim::Host host;
-};
-
 // A simulated host with the plugin object created through the module's own
 // entry point, its handles filled the way the host fills them.
 class PluginHarness {

@@ -286,10 +286,11 @@ TEST(SettingsPage, OpenListPutsTheFileBackWithinAQuarterSecond)
             ASSERT_EQ(readFile(kSettingsFileName), onDisk(pageBytes));
             row.disturb();
             const std::string disturbed = readFile(kSettingsFileName);
-            const std::uint64_t calls = saveCheckFileSystemCalls();
+            const std::uint64_t& fileSystemCalls = p.h.kestrune->settingsOnDisk.fileSystemCalls;
+            const std::uint64_t calls = fileSystemCalls;
             clock.advance(kPacedLookInterval - std::chrono::milliseconds(1));
             p.ui("frame 5");
-            EXPECT_EQ(saveCheckFileSystemCalls(), calls) << "a frame between the looks touched the file system";
+            EXPECT_EQ(fileSystemCalls, calls) << "a frame between the looks touched the file system";
             EXPECT_EQ(readFile(kSettingsFileName), disturbed);
             clock.advance(std::chrono::milliseconds(1));
             p.ui("frame");
@@ -311,7 +312,7 @@ TEST(SettingsPage, UnchangedFramesLeaveTheFileAsItIs)
     const FileStamp before = stampOf(kSettingsFileName);
     ASSERT_TRUE(before.exists);
     std::vector<fs::path> files;
-    const std::uint64_t calls = saveCheckFileSystemCalls();
+    const std::uint64_t calls = p.h.kestrune->settingsOnDisk.fileSystemCalls;
     for (int frame = 0; frame < 20; ++frame) {
         clock.advance(kPacedLookInterval);
         p.ui("frame");
@@ -319,7 +320,7 @@ TEST(SettingsPage, UnchangedFramesLeaveTheFileAsItIs)
             if (entry.path().filename() != kSettingsFileName)
                 files.push_back(entry.path());
     }
-    EXPECT_GE(saveCheckFileSystemCalls(), calls + 20) << "each frame was to look at the file";
+    EXPECT_GE(p.h.kestrune->settingsOnDisk.fileSystemCalls, calls + 20) << "each frame was to look at the file";
     EXPECT_EQ(files, std::vector<fs::path>{});
     EXPECT_EQ(stampOf(kSettingsFileName), before);
     // A pick is a change: written in the frame of the click.
@@ -640,21 +641,22 @@ TEST(SettingsPage, AFilterOverALongListIsAppliedOncePerChange)
     writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
     p.load();
     p.ui("open \"Training Packs\"");
-    const std::uint64_t start = openListFilterPasses();
+    const auto passes = [&p] { return p.h.kestrune->settingsPage.openList.filterPasses; };
+    const std::uint64_t start = passes();
     p.ui("frame 3");
-    EXPECT_EQ(openListFilterPasses(), start) << "an empty filter lets every row through as it stands";
+    EXPECT_EQ(passes(), start) << "an empty filter lets every row through as it stands";
 
     // Typed as a user types, a character a frame: one pass per character.
     const std::string typed = "Pack 1999";
     for (std::size_t n = 1; n <= typed.size(); ++n)
         p.ui("type Filter " + typed.substr(0, n));
-    const std::uint64_t typing = openListFilterPasses() - start;
+    const std::uint64_t typing = passes() - start;
     EXPECT_EQ(typing, typed.size());
     EXPECT_EQ(p.driver.shownRows(), "Pack 1999\nPack 19990\nPack 19991\nPack 19992\nPack 19993\nPack 19994\nPack 19995");
     p.ui("frame 10");
-    EXPECT_EQ(openListFilterPasses(), start + typing);
+    EXPECT_EQ(passes(), start + typing);
     p.ui("pick \"Training Packs\" \"Pack 19997\"");  // scrolls the list, then closes it
-    EXPECT_EQ(openListFilterPasses(), start + typing);
+    EXPECT_EQ(passes(), start + typing);
     EXPECT_EQ(p.h.kestrune->trainingIndex, 19997);
 }
 

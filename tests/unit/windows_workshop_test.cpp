@@ -6,7 +6,6 @@
 
 #include "maps/map_choice.h"
 #include "maps/workshop_scan.h"
-#include "plugin/log.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -18,7 +17,6 @@
 #include <string>
 #include <vector>
 
-using testing_support::LogCapture;
 using testing_support::ScratchDir;
 
 namespace fs = std::filesystem;
@@ -85,24 +83,19 @@ TEST(WindowsWorkshop, ModsFolderIsTheAbsolutePathOnDriveC)
     if (game.existed())
         GTEST_SKIP() << "C:\\Program Files\\Epic Games exists here; the test does not touch it";
 
-    {
-        LogCapture log;
-        scanWorkshopMaps();
-        EXPECT_EQ(log.lines, std::vector<std::string>{"log: Mods folder not found"});
-    }
+    EXPECT_EQ(scanWorkshopMaps(), (WorkshopScanResult{.missing = true, .stoppedAfter = 0, .unreadable = {}}));
 
     const fs::path mods = kMods;
     touch(mods / "Arena.upk");
     touch(mods / "Lethamyr" / "Speed Jump" / "Ring.upk");
-    LogCapture log;
-    scanWorkshopMaps();
+    EXPECT_EQ(scanWorkshopMaps(), WorkshopScanResult{});
     // Backslashes throughout: the folder's own, then one before each level.
     const std::vector<std::string> want = {
         std::string(kMods) + "\\Arena.upk | Arena",
         std::string(kMods) + "\\Lethamyr\\Speed Jump\\Ring.upk | Ring",
     };
     EXPECT_EQ(sortedRows(), want);
-    EXPECT_TRUE(log.lines.empty());
+    workshopMaps.clear();
 }
 
 //-----------------------------------------------------------------------------
@@ -151,10 +144,9 @@ TEST(WindowsWorkshop, NamesOutsideTheCodePageArePassedOver)
     }
     std::sort(want.begin(), want.end());
 
-    LogCapture log;
-    scanWorkshopMaps(mods);
+    EXPECT_EQ(scanWorkshopMaps(mods), WorkshopScanResult{});
     EXPECT_EQ(sortedRows(), want);
-    EXPECT_TRUE(log.lines.empty());
+    workshopMaps.clear();
 }
 
 //-----------------------------------------------------------------------------
@@ -226,10 +218,10 @@ TEST(WindowsWorkshop, FoldersReachedThroughLinksAreNotEntered)
             std::printf("[ skipped  ] %s: cannot be made here\n", row.what);
             continue;
         }
-        LogCapture log;
         scanWorkshopMaps(mods);
         EXPECT_EQ(sortedRows(), std::vector<std::string>{(mods / "Own.upk").string() + " | Own"});
     }
+    workshopMaps.clear();
 }
 
 }  // namespace

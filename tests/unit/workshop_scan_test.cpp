@@ -4,7 +4,6 @@
 #include "maps/map_choice.h"
 #include "maps/workshop_scan.h"
 #include "maps/workshop_scan_internal.h"
-#include "plugin/log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,15 +15,12 @@
 #include <unistd.h>
 #endif
 
-using testing_support::LogCapture;
 using testing_support::ScratchDir;
 using testing_support::writeFile;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kNotFound = "log: Mods folder not found";
 
 // Paths in the tables are relative to the scratch directory and use '/'.
 struct Tree {
@@ -287,18 +283,12 @@ TEST(WorkshopScan, Cases)
         const bool nothing = c.notFound || *c.unreadable != '\0';
         const MapList want = nothing ? MapList{} : expectedRows(folder, c.want);
 
-        LogCapture log;
         const EntryLimit limit(c.limit);
         seedStaleRow();
         const WorkshopScanResult result = scanWorkshopMaps(folder);
 
         EXPECT_EQ(describe(workshopMaps), describe(want));
-        std::vector<std::string> wantLog;
-        if (c.notFound)
-            wantLog.push_back(kNotFound);
-        if (c.stopped)
-            wantLog.push_back("log: Mods folder scan stopped after " + std::to_string(c.limit) + " entries");
-        EXPECT_EQ(log.lines, wantLog);
+        EXPECT_EQ(result.missing, c.notFound);
         EXPECT_EQ(result.stoppedAfter, c.stopped ? c.limit : 0);
         EXPECT_EQ(result.unreadable, c.unreadable);
     }
@@ -310,17 +300,13 @@ TEST(WorkshopScan, Cases)
 TEST(WorkshopScan, DefaultFolderIsUnderTheWorkingDirectory)
 {
     ScratchDir dir;
-    LogCapture log;
     const std::string mods = "C:/Program Files/Epic Games/rocketleague/TAGame/CookedPCConsole/mods";
     EXPECT_EQ(modsFolder().string(), mods);
-    scanWorkshopMaps();
-    EXPECT_EQ(log.lines, std::vector<std::string>{kNotFound});
+    EXPECT_EQ(scanWorkshopMaps(), (WorkshopScanResult{.missing = true, .stoppedAfter = 0, .unreadable = {}}));
 
     writeFile(mods + "/Lethamyr/Ring.upk", "upk");
-    log.lines.clear();
-    scanWorkshopMaps();
+    EXPECT_EQ(scanWorkshopMaps(), WorkshopScanResult{});
     EXPECT_EQ(describe(workshopMaps), std::vector<std::string>{mods + "/Lethamyr/Ring.upk | Ring"});
-    EXPECT_TRUE(log.lines.empty());
     workshopMaps.clear();
 }
 #endif
@@ -398,9 +384,8 @@ TEST(WorkshopScan, VeryDeepTree)
 
     writeFile(mods / "Top.upk", "upk");
 
-    LogCapture log;
     seedStaleRow();
-    scanWorkshopMaps(mods);
+    const WorkshopScanResult result = scanWorkshopMaps(mods);
     const char separator = static_cast<char>(fs::path::preferred_separator);
     std::string middle = mods.string();
     for (int level = 1; level <= kMiddle; ++level)
@@ -420,7 +405,7 @@ TEST(WorkshopScan, VeryDeepTree)
     EXPECT_EQ(workshopMaps.size(), 4u);
 #endif
     EXPECT_FALSE(has("stale"));
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(result, WorkshopScanResult{});
     workshopMaps.clear();
 }
 
@@ -456,13 +441,14 @@ std::string asOrdinaryUser(const std::function<std::string()>& body)
 
 std::string scanAndDescribe(const fs::path& folder)
 {
-    LogCapture log;
     const WorkshopScanResult result = scanWorkshopMaps(folder);
     std::string out;
     for (const std::string& line : describe(workshopMaps))
         out += line + "\n";
-    for (const std::string& line : log.lines)
-        out += line + "\n";
+    if (result.missing)
+        out += "not found\n";
+    if (result.stoppedAfter != 0)
+        out += "stopped after " + std::to_string(result.stoppedAfter) + "\n";
     if (!result.unreadable.empty())
         out += "cannot be read: " + result.unreadable + "\n";
     return out;
@@ -531,18 +517,14 @@ TEST(WorkshopScan, StopsAfterOneHundredThousandEntries)
         ::close(fd);
     }
 
-    LogCapture log;
     WorkshopScanResult result = scanWorkshopMaps(mods);
     EXPECT_EQ(workshopMaps.size(), kScanEntryLimit);
-    EXPECT_EQ(result.stoppedAfter, 100000u);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"log: Mods folder scan stopped after 100000 entries"});
+    EXPECT_EQ(result, (WorkshopScanResult{.missing = false, .stoppedAfter = 100000, .unreadable = {}}));
 
     fs::remove(mods / "000000.upk");
-    log.lines.clear();
     result = scanWorkshopMaps(mods);
     EXPECT_EQ(workshopMaps.size(), kScanEntryLimit);
-    EXPECT_EQ(result.stoppedAfter, 0u);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(result, WorkshopScanResult{});
     workshopMaps.clear();
 }
 #endif

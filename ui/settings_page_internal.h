@@ -1,0 +1,33 @@
+// What the page's files share, and nothing else includes:
+//   settings_page.cpp      the page itself, top to bottom
+//   map_picker.cpp         the pickers and the open list's filter
+//   training_buttons.cpp   the training list's add form and its two buttons
+//   status_line.cpp        the line that says what the last scan met
+#pragma once
+
+#include "maps/map_choice.h"
+#include "plugin/Kestrune.h"
+#include "ui/settings_page.h"
+
+#include <cstdint>
+#include <string>
+
+namespace settings_page {
+
+// Under an item: its tooltip while the mouse is over it.
+void tooltipWhenHovered(const char* text);
+
+// One combo over `list` selecting into `index`. `missing` is the identity of
+// a chosen map that no row has: no row is the current one then, whatever the
+// index. True when a row was clicked.
+bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::int32_t& index,
+                const std::string* missing = nullptr);
+
+// "Add a Training Map" and its form; "Remove Training Map" only beside a
+// training picker that shows.
+void drawTrainingButtons(Kestrune& plugin, bool trainingPicker);
+
+// What the last scan met, above "Rescan Workshop Maps".
+void drawStatusLine(Kestrune& plugin);
+
+}  // namespace settings_page
