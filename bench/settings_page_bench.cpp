@@ -318,8 +318,8 @@ int main(int argc, char** argv)
         Bench bench;
         g_bench = &bench;
         for (int i = 0; i < 100000; ++i)
-            trainingMaps.push_back({"A503-264C-A7EB-" + std::to_string(1000000 + i),
-                                    "Training pack number " + std::to_string(i)});
+            addTrainingPack({"A503-264C-A7EB-" + std::to_string(1000000 + i),
+                             "Training pack number " + std::to_string(i)});
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         std::printf("\n");

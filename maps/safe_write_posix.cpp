@@ -180,9 +180,10 @@ int (*renameTemporary)(const char* from, const char* to) = ::rename;
 
 bool replaceFileBytes(const fs::path& file, std::string_view bytes, std::string* why)
 {
-    // No flush to the device: the settings file may be rewritten every frame
-    // while a map list is open, and a sync per frame would stall the game.
-    // The rename alone is what keeps a killed process from leaving a torn file.
+    // No flush to the device: the plugin writes on the game's thread, and a
+    // sync waits for the disk, which can stall the game for longer than a
+    // frame. The rename alone is what keeps a killed process from leaving a
+    // torn file.
     fs::path temporary;
     try {
         if (bytes.size() > kLargestPluginFile)

@@ -685,6 +685,55 @@ TEST(SettingsPage, AFilteredListChangedWhileOpenIsFilteredAgain)
     p.ui("frame");
     const std::optional<std::string> shown = p.driver.shownRows();
     EXPECT_TRUE(shown == "alpha\nalso" || shown == "also\nalpha") << shown.value_or("(no list)");
+    // The status line, as many maps as before, names the folder as now typed.
+    EXPECT_TRUE(pageShows(p, "2 workshop maps in " + (mods / ".").string())) << p.driver.shownPage();
+}
+
+// Each function that changes the training list counts its change, so the
+// open list's filtered rows follow whatever the change: the rows shown are
+// those of the list as it is now. Stale rows would show the old positions:
+// "Pack Alpha" and "Pack Gamma" at 0 and 2.
+TEST(SettingsPage, TheOpenListFollowsEachChangeOfItsList)
+{
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        std::string shows;  // the rows that pass the filter "Pack", top to bottom
+    };
+    const Row rows[] = {
+        // read again into storage the allocator may hand back as it was
+        {"read from its file again",
+         [] {
+             writeFile(kTrainingFileName, "A,Other Alpha\nB,Pack Beta\nC,Other Gamma\n");
+             loadTrainingMaps();
+         },
+         "Pack Beta"},
+        {"replaced by what its file holds now",
+         [] { replaceTrainingMaps({{"A", "Other Alpha"}, {"B", "Pack Beta"}, {"C", "Other Gamma"}}); },
+         "Pack Beta"},
+        {"a pack added", [] { addTrainingPack({"D", "Pack Delta"}); }, "Pack Alpha\nPack Gamma\nPack Delta"},
+        {"a pack removed", [] { removeTrainingPack(0); }, "Pack Gamma"},
+        // as long as before, in the same storage: only the count of changes tells
+        {"one removed and one added",
+         [] {
+             removeTrainingPack(0);
+             addTrainingPack({"D", "Other Delta"});
+         },
+         "Pack Gamma"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, "A,Pack Alpha\nB,Other Beta\nC,Pack Gamma\n");
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
+        p.load();
+        p.ui("open \"Training Packs\"");
+        p.ui("type Filter Pack");
+        ASSERT_EQ(p.driver.shownRows(), "Pack Alpha\nPack Gamma");
+        row.change();
+        p.ui("frame");
+        EXPECT_EQ(p.driver.shownRows(), row.shows);
+    }
 }
 
 TEST(SettingsPage, LabelsAreDrawnUpTo256BytesCutAtACharacter)
