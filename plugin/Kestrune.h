@@ -6,7 +6,7 @@
 #include "maps/settings_save_check.h"
 #include "maps/training_file.h"
 #include "maps/workshop_scan.h"
-#include "ui/settings_page.h"
+#include "plugin/settings_page_state.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -36,7 +36,7 @@ class Kestrune : public BakkesMod::Plugin::BakkesModPlugin, public SettingsWindo
 public:
     ~Kestrune() override;
 
-    //-- Lifecycle (plugin/Kestrune.cpp) --------------------------------------
+    //-- Lifecycle (plugin/Kestrune.cpp) ---------------------------------------
     // Called by the host after it has filled `cvars` and `game`.
     void onLoad() override;
     // Called by the host before it releases the object.
@@ -44,7 +44,7 @@ public:
     // Registers the game-event hooks; the last step of onLoad.
     void LoadHooks();
 
-    //-- Match flow (flow/) -----------------------------------------------------
+    //-- Match flow (flow/) ----------------------------------------------------
     // Hook: the game ended a match.
     void onMatchEnded(std::string eventName);
     // Hook: the HUD announced a stat; `params` is the function's parameter block.
@@ -65,14 +65,14 @@ public:
     // selected map kept, and saves the settings when its index moved.
     void rescanWorkshop();
 
-    //-- Settings file (plugin/settings.cpp) -------------------------------------
+    //-- Settings file (plugin/settings.cpp) -----------------------------------
     void loadSettings();
     void saveSettings();
     // The open list's save, made every frame: while the values are those last
     // saved it looks at the file only a few times a second.
     void saveSettingsEachFrame();
 
-    //-- Chosen maps by identity (plugin/choices.cpp) ---------------------------
+    //-- Chosen maps by identity (plugin/choices.cpp) --------------------------
     // Reads the choices file, after the settings file, and resolves both
     // choices; saves the settings when an index moved, and the choices file
     // when it is missing or stale.
@@ -96,7 +96,7 @@ public:
     // Rewrites the training file from trainingMaps, noting what it now is.
     void saveTrainingList();
 
-    //-- Settings page (ui/) --------------------------------------------------------
+    //-- Settings page (ui/) ---------------------------------------------------
     // Called by the host once per frame inside its settings window.
     void drawSettingsPage() override;
 
@@ -132,6 +132,6 @@ public:
     ChoicesOnDisk choicesOnDisk;    // maps/choices_file.h
     TrainingOnDisk trainingOnDisk;  // maps/training_file.h
 
-    //-- The page's own state between frames (ui/settings_page.h) --------------
+    //-- The page's own state between frames (plugin/settings_page_state.h) ----
     SettingsPage settingsPage;
 };
