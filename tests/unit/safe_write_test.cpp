@@ -212,8 +212,9 @@ TEST(SafeWrite, KilledWhileSavingLeavesAWholeFile)
         EXPECT_GT(seen[1], 0);
         // And the kills landed inside the saves: those of the file of a
         // megabyte cut its temporary off before the rename.
-        if (target.contents[0].size() >= (1 << 20))
+        if (target.contents[0].size() >= (1 << 20)) {
             EXPECT_GT(temporariesLeft, 0) << "no kill landed inside a save's write";
+        }
     }
 }
 
