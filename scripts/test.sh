@@ -24,12 +24,12 @@ build_and_test() {
   # CTest runs each unit test in a process of its own; run them once more as
   # one process, in an order of chance, so that what one test leaves behind
   # cannot decide another. The seed is printed: the same order comes back
-  # with --gtest_shuffle --gtest_random_seed=SEED. Of its "RUN" and "OK"
-  # lines, one shows now and then; a failure shows whole.
+  # with --gtest_shuffle --gtest_random_seed=SEED. Of its "RUN", "OK" and
+  # suite lines, one shows in 10 seconds; a failure shows whole.
   local seed=$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))
   echo "unit tests as one process, shuffled with seed $seed"
   (cd build/tests && timeout 600 ../kestrune_tests --gtest_shuffle --gtest_random_seed="$seed" 2>&1) |
-    paced "unit tests" --steps '^\[( +(RUN|OK) +|-{10}|={10})\] ' --count '^\[ +RUN +\] ([^ ]+)'
+    { grep --line-buffered -v '^$' || true; } | paced "unit tests" --steps '^\[( +(RUN|OK) +|-{10}|={10})\] ' --count '^\[ +RUN +\] ([^ ]+)'
   # The benchmarks are built here so that one that no longer builds is
   # caught, and the quick ones run once, briefly, their figures not looked
   # at (nor shown: Debian's Google Benchmark is a debug build and warns so,
