@@ -7,9 +7,9 @@
 #include "maps/settings_file.h"
 #include "maps/training_file.h"
 
-#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <random>
@@ -140,28 +140,20 @@ std::vector<Target> targets()
 
 // A child saves the two contents in turn as fast as it can and is killed
 // with SIGKILL at a moment of chance inside its saves; the file then holds
-// one whole content. The moment is drawn from the time two saves take here,
-// measured first, so that each kill lands inside a save (however slow the
-// build), and in the training file's mostly inside the write of its bytes:
-// a few dozen kills then do what many more at blind moments did.
+// one whole content. The moment is drawn from the time the child's own first
+// save took, so that each kill lands inside a save however slow the build or
+// busy the machine, and in the training file's mostly inside the write of
+// its bytes: a few dozen kills then do what many more at blind moments did.
 TEST(SafeWrite, KilledWhileSavingLeavesAWholeFile)
 {
     constexpr int kRounds = 24;  // per file
     std::mt19937 random(20261215);
+    std::uniform_real_distribution<double> withinTwoSaves(0.0, 2.0);
 
     for (const Target& target : targets()) {
         SCOPED_TRACE(target.what);
         ScratchDir dir;
         ASSERT_TRUE(target.save(0));
-        constexpr int kTimed = 4;
-        const auto timedFrom = std::chrono::steady_clock::now();
-        for (int i = 1; i <= kTimed; ++i)
-            ASSERT_TRUE(target.save(i & 1));
-        const auto twoSaves = 2 * (std::chrono::steady_clock::now() - timedFrom) / kTimed;
-        const auto twoSavesMicroseconds =
-            std::chrono::duration_cast<std::chrono::microseconds>(twoSaves).count();
-        std::uniform_int_distribution<long long> delayMicroseconds(0, std::max<long long>(twoSavesMicroseconds, 1));
-
         int seen[2] = {0, 0};
         int temporariesLeft = 0;  // kills that landed between a temporary's creation and its rename
         for (int round = 0; round < kRounds; ++round) {
@@ -172,10 +164,13 @@ TEST(SafeWrite, KilledWhileSavingLeavesAWholeFile)
             if (child == 0) {
                 // One whole save before the go, so that both contents come
                 // up across the rounds and the kills land in later saves.
+                // The go is how long it took, in microseconds.
                 close(ready[0]);
+                const auto started = std::chrono::steady_clock::now();
                 target.save(round & 1);
-                const char go = 'x';
-                if (write(ready[1], &go, 1) != 1)
+                const std::int64_t took = std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - started).count();
+                if (write(ready[1], &took, sizeof took) != sizeof took)
                     _exit(2);
                 // Bounded, should the parent die before it kills us.
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -184,10 +179,10 @@ TEST(SafeWrite, KilledWhileSavingLeavesAWholeFile)
                 _exit(0);
             }
             close(ready[1]);
-            char go = 0;
-            ASSERT_EQ(read(ready[0], &go, 1), 1);
+            std::int64_t took = 0;
+            ASSERT_EQ(read(ready[0], &took, sizeof took), static_cast<ssize_t>(sizeof took));
             close(ready[0]);
-            usleep(static_cast<useconds_t>(delayMicroseconds(random)));
+            usleep(static_cast<useconds_t>(withinTwoSaves(random) * static_cast<double>(took)));
             kill(child, SIGKILL);
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
