@@ -24,6 +24,7 @@
 #include "maps/settings_save_check.h"
 #include "plugin/Kestrune.h"
 #include "plugin/exports.h"
+#include "ui/page_items.h"
 #include "ui/settings_page.h"
 
 #include "bench/ratio.h"
@@ -35,10 +36,13 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,49 +100,95 @@ struct Bench {
     }
 
     // The items the closed page shows (as the benchmarks set it: Freeplay
-    // chosen, no training picker, no workshop maps), of the same kinds, with
-    // the same labels, tooltips and count, drawn with plain Dear ImGui calls
-    // from constant values: no console variable, no fields, no save.
+    // chosen, no training picker, no workshop maps), from the page's own list
+    // of them, drawn with plain Dear ImGui calls from values copied once: no
+    // console variable, no fields, no save.
     void drawSameWidgetsBare()
     {
-        static bool enabled = true, requeue = false, stay = false;
-        static char code[32], name[64];
-        const auto gap = [] {
-            ImGui::Spacing();
-            ImGui::Separator();
-            ImGui::Spacing();
+        for (std::size_t i = 0; i < std::size(kPageItems); ++i) {
+            const PageItem& item = kPageItems[i];
+            switch (item.kind) {
+            case PageItemKind::Text:
+                ImGui::TextUnformatted(item.label);
+                break;
+            case PageItemKind::Checkbox:
+                ImGui::Checkbox(item.label, &bare[i].checked);
+                break;
+            case PageItemKind::RadioSameLine:
+                ImGui::SameLine();
+                [[fallthrough]];
+            case PageItemKind::RadioButton:
+                ImGui::RadioButton(item.label, bare[i].checked);
+                break;
+            case PageItemKind::Picker:
+                if (ImGui::BeginCombo(item.label, barePreview.c_str()))
+                    ImGui::EndCombo();
+                break;
+            case PageItemKind::InputText:
+                ImGui::InputText(item.label, bare[i].text, sizeof bare[i].text);
+                break;
+            case PageItemKind::Button:
+                ImGui::Button(item.label);
+                break;
+            case PageItemKind::StatusLine:
+                ImGui::PushTextWrapPos(0.0f);
+                ImGui::TextUnformatted(bareStatus.data(), bareStatus.data() + bareStatus.size());
+                ImGui::PopTextWrapPos();
+                break;
+            case PageItemKind::Spacing:
+                ImGui::Spacing();
+                break;
+            case PageItemKind::Gap:
+                ImGui::Spacing();
+                ImGui::Separator();
+                ImGui::Spacing();
+                break;
+            }
+            if (item.tooltip && ImGui::IsItemHovered())
+                ImGui::SetTooltip("%s", item.tooltip);
+        }
+    }
+
+    // The values the bare items show: the plugin's, as they stand.
+    void copyBareValues()
+    {
+        const auto is = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
+        const std::pair<const char*, bool> values[] = {
+            {"Enable Kestrune", kestrune->enabled},
+            {"Reque", kestrune->requeue},
+            {"Win = Stay in Lobby", kestrune->stayInLobbyOnWin},
+            {"Next Map Each Match", kestrune->nextMapEachMatch},
+            {"Freeplay", kestrune->loadFreeplay},
+            {"Training", kestrune->loadTraining},
+            {"Workshop", kestrune->loadWorkshop},
         };
-        ImGui::TextUnformatted("Kestrune Settings");
-        ImGui::Checkbox("Enable Kestrune", &enabled);
-        gap();
-        ImGui::Checkbox("Reque", &requeue);
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s", "After loading a Freeplay/Training/Workshop map, you'll be queued back into the mode you were in before.");
-        ImGui::Checkbox("Win = Stay in Lobby", &stay);
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s", "After winning a game, it keeps you in the lobby, allowing you to team up with you team mate");
-        gap();
-        ImGui::TextUnformatted("Select Map Type:");
-        ImGui::RadioButton("Freeplay", true);
-        ImGui::SameLine();
-        ImGui::RadioButton("Training", false);
-        ImGui::SameLine();
-        ImGui::RadioButton("Workshop", false);
-        ImGui::Spacing();
-        if (ImGui::BeginCombo("Maps", barePreview.c_str()))
-            ImGui::EndCombo();
-        gap();
-        ImGui::TextUnformatted("Add a Training Map");
-        ImGui::InputText("Training Map Code", code, sizeof code);
-        ImGui::InputText("Training Map Name", name, sizeof name);
-        ImGui::Button("Add Training Map");
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s", "Adds a custom training map to the list.");
-        gap();
-        ImGui::PushTextWrapPos(0.0f);
-        ImGui::TextUnformatted(bareStatus.data(), bareStatus.data() + bareStatus.size());
-        ImGui::PopTextWrapPos();
-        ImGui::Button("Rescan Workshop Maps");
+        for (std::size_t i = 0; i < std::size(kPageItems); ++i) {
+            bare[i] = {};
+            for (const auto& [label, value] : values)
+                if (kPageItems[i].label && is(kPageItems[i].label, label))
+                    bare[i].checked = value;
+        }
+        barePreview = freeplayMaps[static_cast<std::size_t>(kestrune->freeplayIndex)].label;
+        const std::size_t count = workshopMaps.size();
+        bareStatus = std::to_string(count) + (count == 1 ? " workshop map in " : " workshop maps in ") +
+                     kestrune->workshopFolder;
+    }
+
+    // What a frame left in the settings window: how tall its items stood
+    // and how many vertices they made. The floor must match the page in
+    // both, or it measures something else.
+    struct Shape {
+        float height = 0.0f;
+        int vertices = 0;
+        bool operator==(const Shape&) const = default;
+    };
+    Shape shapeOf(Shows shows)
+    {
+        frame(shows);
+        const ImGuiWindow* window = ImGui::FindWindowByName("Kestrune###settings");
+        if (!window)
+            return {};
+        return {window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y, window->DrawList->VtxBuffer.Size};
     }
 
     // A frame of a benchmark's measured loop. Never inlined, so that
@@ -177,7 +227,13 @@ struct Bench {
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> plugin;
     Kestrune* kestrune = nullptr;
     ImGuiContext* context = nullptr;
-    // What the closed page's preview and status line show, made once.
+    // What the bare items show, copied once: each item's value, by its place
+    // in kPageItems; the closed page's preview and status line.
+    struct BareValue {
+        bool checked = false;
+        char text[64] = {};
+    };
+    BareValue bare[std::size(kPageItems)];
     std::string barePreview, bareStatus;
 };
 
@@ -202,10 +258,7 @@ BENCHMARK(FramePageClosed)->UseRealTime();
 void FrameSameWidgetsBare(benchmark::State& state)
 {
     g_bench->closeLists();
-    const Kestrune& k = *g_bench->kestrune;
-    g_bench->barePreview = freeplayMaps[static_cast<std::size_t>(k.freeplayIndex)].label;
-    const std::size_t count = workshopMaps.size();
-    g_bench->bareStatus = std::to_string(count) + (count == 1 ? " workshop map in " : " workshop maps in ") + k.workshopFolder;
+    g_bench->copyBareValues();
     for (auto _ : state)
         g_bench->measuredFrame(Bench::Shows::SameWidgetsBare);
 }
@@ -314,25 +367,39 @@ int main(int argc, char** argv)
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::current_path(folder);
+    int status = 0;
     {
         Bench bench;
         g_bench = &bench;
         for (int i = 0; i < 100000; ++i)
             addTrainingPack({"A503-264C-A7EB-" + std::to_string(1000000 + i),
                              "Training pack number " + std::to_string(i)});
-        RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        std::printf("\n");
-        reporter.printRatio("page drawn, pickers closed / the same widgets bare (target <= 1.15)", "FramePageClosed/real_time", "FrameSameWidgetsBare/real_time");
-        reporter.printRatio("page drawn, pickers closed / empty window", "FramePageClosed/real_time", "FrameEmptyWindow/real_time");
-        reporter.printRatio("\"Maps\" list open, with its save / page closed (target <= 1.5)", "FramePageMapsOpen/real_time", "FramePageClosed/real_time");
-        reporter.printRatio("100,000-row list open / \"Maps\" list open (target <= 2)", "FrameTrainingOpen100k/real_time", "FramePageMapsOpen/real_time");
-        reporter.printRatio("100,000-row list open, filtered to 1% / \"Maps\" list open (target <= 2)", "FrameTrainingOpen100kFiltered/real_time", "FramePageMapsOpen/real_time");
-        reporter.printRatio("one stat of the settings file / page closed", "StatOfSettingsFile/real_time", "FramePageClosed/real_time");
+        // The floor is only a floor while it draws what the page draws.
+        bench.closeLists();
+        bench.copyBareValues();
+        const Bench::Shape page = bench.shapeOf(Bench::Shows::Page);
+        const Bench::Shape bare = bench.shapeOf(Bench::Shows::SameWidgetsBare);
+        if (page == bare) {
+            RatioReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            std::printf("\n");
+            reporter.printRatio("page drawn, pickers closed / the same widgets bare (target <= 1.15)", "FramePageClosed/real_time", "FrameSameWidgetsBare/real_time");
+            reporter.printRatio("page drawn, pickers closed / empty window", "FramePageClosed/real_time", "FrameEmptyWindow/real_time");
+            reporter.printRatio("\"Maps\" list open, with its save / page closed (target <= 1.5)", "FramePageMapsOpen/real_time", "FramePageClosed/real_time");
+            reporter.printRatio("100,000-row list open / \"Maps\" list open (target <= 2)", "FrameTrainingOpen100k/real_time", "FramePageMapsOpen/real_time");
+            reporter.printRatio("100,000-row list open, filtered to 1% / \"Maps\" list open (target <= 2)", "FrameTrainingOpen100kFiltered/real_time", "FramePageMapsOpen/real_time");
+            reporter.printRatio("one stat of the settings file / page closed", "StatOfSettingsFile/real_time", "FramePageClosed/real_time");
+        } else {
+            std::fprintf(stderr,
+                         "settings_page_bench: the bare widgets stand %.0f px tall in %d vertices, the page %.0f px "
+                         "in %d: they no longer draw the same items (ui/page_items.h)\n",
+                         bare.height, bare.vertices, page.height, page.vertices);
+            status = 1;
+        }
         g_bench = nullptr;
     }
     benchmark::Shutdown();
     fs::current_path(previous);
     fs::remove_all(folder);
-    return 0;
+    return status;
 }

@@ -41,19 +41,26 @@ fuzz() {
     objects+=("$obj")
     [ -z "${compiled[$src]:-}" ] || continue
     mkdir -p "$(dirname "$obj")"
-    "${compiler[@]}" "${flags[@]}" -c "$src" -o "$obj"
+    echo "fuzz: compiling $src"
+    "${compiler[@]}" "${flags[@]}" -c "$src" -o "$obj" 2>&1 | paced "fuzz: compiling $src"
     compiled[$src]=1
   done
-  clang++ "${flags[@]}" "${objects[@]}" -o "$out/${name}_fuzz"
+  clang++ "${flags[@]}" "${objects[@]}" -o "$out/${name}_fuzz" 2>&1 | paced "fuzz: linking ${name}_fuzz"
   # New inputs go to the first folder, so the committed seeds stay as they are.
   mkdir -p "$out/corpus/$name"
   echo "fuzz: running $name for ${seconds}s"
+  # libFuzzer's own lines go to the log; of its progress lines ("#RUNS
+  # NEW|pulse|REDUCE cov: ..."), one shows every 10 seconds.
+  local status=0
   (cd "$out" && "./${name}_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-     "corpus/$name" "$root/tests/fuzz/corpus/$name" 2>"$out/$name.log") || {
+     "corpus/$name" "$root/tests/fuzz/corpus/$name" 2>&1) |
+    tee "$out/$name.log" | { grep --line-buffered -E '^#[0-9]+' || true; } | sed -u "s/^/fuzz: $name /" |
+    paced "fuzz: $name" --steps '^fuzz: [a-z]+ #' --count '^fuzz: [a-z]+ (#[0-9]+)' || status=$?
+  if [ "$status" -ne 0 ]; then
     tail -n 40 "$out/$name.log"
     echo "fuzz: $name failed (log: $out/$name.log)"
     exit 1
-  }
+  fi
   grep -E '^stat::number_of_executed_units' "$out/$name.log" | sed "s/^/fuzz: $name /"
 }
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need on a Debian machine, then
-# fetches the pinned Dear ImGui source tree. Safe to run again: when all is in
-# place it only checks and returns.
+# fetches the pinned Dear ImGui source tree into the user's cache folder,
+# where every clone finds it. Safe to run again: when all is in place it only
+# checks and returns, with neither the network nor root.
 set -euo pipefail
+. "$(dirname "$0")/common.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-
-# Dear ImGui release the plugin is built against (Debian's source package).
-IMGUI_VERSION=1.86+ds-1
-IMGUI_DIR="$root/.deps/imgui"
+# The Dear ImGui release the plugin is built against (Debian's source
+# package), and where it is unpacked: ~/.cache/kestrune/imgui-VERSION.
+IMGUI_VERSION=$kestrune_imgui_version
+IMGUI_DIR=$kestrune_imgui_dir
 
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev ccache
@@ -62,13 +63,24 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 if [ "$need_src" = 1 ]; then
-  echo "setup: fetching Dear ImGui source $IMGUI_VERSION"
+  echo "setup: fetching Dear ImGui source $IMGUI_VERSION into $IMGUI_DIR"
   tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  # Run as root, apt downloads as its own user _apt, who must be able to
+  # write where the files go (else it downloads as root, and says so).
+  if [ "$(id -u)" = 0 ] && id _apt >/dev/null 2>&1; then
+    chown _apt "$tmp"
+  fi
   (cd "$tmp" && apt-get source -qq --download-only "imgui=$IMGUI_VERSION" >/dev/null &&
      dpkg-source --no-check -x imgui_*.dsc tree >/dev/null)
+  # Unpacked beside its final name, then renamed: a clone that looks at the
+  # same time sees either no tree or the whole one.
+  cache=$(dirname "$IMGUI_DIR")
+  mkdir -p "$cache"
   rm -rf "$IMGUI_DIR"
-  mkdir -p "$(dirname "$IMGUI_DIR")"
-  mv "$tmp/tree" "$IMGUI_DIR"
-  rm -rf "$tmp"
+  partial=$(mktemp -d "$cache/.imgui.XXXXXX")
+  mv "$tmp/tree" "$partial/tree"
+  mv -T "$partial/tree" "$IMGUI_DIR" 2>/dev/null || [ -f "$IMGUI_DIR/imgui.cpp" ]
+  rm -rf "$partial"
 fi
 echo "setup: ok"

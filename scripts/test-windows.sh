@@ -8,7 +8,6 @@ set -euo pipefail
 root=$kestrune_root
 cd "$root"
 build="$root/build-win"
-jobs=$(nproc)
 
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all                       # Wine's own diagnostics stay out of the output
@@ -24,7 +23,7 @@ export DISPLAY=                             # nothing here opens a window
 # Wine in a wine-XXXXXX of the user's in $TMPDIR (else /tmp).
 stop_wine() {
   [ -d "$WINEPREFIX" ] || return 0
-  timeout 60 wineserver -w || true
+  timeout 60 wineserver -w 2>&1 | paced "wine: waiting for the wineserver to end" || true
   wineserver -k 2>/dev/null || true
   local server dir
   server=server-$(printf '%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
@@ -37,6 +36,6 @@ stop_wine() {
 trap stop_wine EXIT
 
 # No benchmarks: nothing here runs them (nor are they built for Windows).
-configure "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKESTRUNE_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+configure "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKESTRUNE_BENCH=OFF
+build_in "$build"
+ctest_in "$build"

@@ -15,30 +15,37 @@ set -euo pipefail
 root=$kestrune_root
 cd "$root"
 
-jobs=$(nproc)
-
 # ---- The stages ------------------------------------------------------------------
 
 build_and_test() {
-  configure build >/dev/null
-  cmake --build build -j "$jobs"
-  ctest --test-dir build --output-on-failure -j "$jobs"
+  configure build
+  build_in build
+  ctest_in build
   # CTest runs each unit test in a process of its own; run them once more as
   # one process, in an order of chance, so that what one test leaves behind
   # cannot decide another. The seed is printed: the same order comes back
-  # with --gtest_shuffle --gtest_random_seed=SEED.
+  # with --gtest_shuffle --gtest_random_seed=SEED. Of its "RUN", "OK" and
+  # suite lines, one shows in 10 seconds; a failure shows whole.
   local seed=$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))
   echo "unit tests as one process, shuffled with seed $seed"
-  (cd build/tests && timeout 600 ../kestrune_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1)
+  (cd build/tests && timeout 600 ../kestrune_tests --gtest_shuffle --gtest_random_seed="$seed" 2>&1) |
+    { grep --line-buffered -v '^$' || true; } | paced "unit tests" --steps '^\[( +(RUN|OK) +|-{10}|={10})\] ' --count '^\[ +RUN +\] ([^ ]+)'
   # The benchmarks are built here so that one that no longer builds is
   # caught, and the quick ones run once, briefly, their figures not looked
-  # at. The scan's benchmark is only built: making its trees of 110,000
-  # entries takes minutes on a small machine.
+  # at (nor shown: Debian's Google Benchmark is a debug build and warns so,
+  # as if the figures were absolute; they are ratios within one run,
+  # docs/performance.md). The scan's benchmark is only built: making its
+  # trees of 110,000 entries takes minutes on a small machine.
   local bench
   for bench in files_bench settings_page_bench; do
     echo "benchmark: $bench, one short run"
-    (cd build && "./$bench" --benchmark_min_time=0.01 --benchmark_repetitions=1 >/dev/null)
+    (cd build && "./$bench" --benchmark_min_time=0.01 --benchmark_repetitions=1 >"$bench.log" 2>&1) || {
+      tail -n 20 "build/$bench.log"
+      echo "benchmark: $bench failed (log: build/$bench.log)"
+      return 1
+    }
   done
+  echo "benchmarks: both ran (Debian's Google Benchmark, a debug build: the figures are ratios within one run)"
 }
 
 sanitizers() {
@@ -46,19 +53,18 @@ sanitizers() {
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-  cmake --build build-asan -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined"
+  build_in build-asan
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest_in build-asan
 }
 
 # The host's own Dear ImGui (a 1.7x tree), configured as the host builds it.
 host_imgui=${KESTRUNE_HOST_IMGUI_DIR:-$root/../shared/deps/imgui-1.75}
 built_as_the_host() {
   configure build-host -DKESTRUNE_BENCH=OFF \
-    -DKESTRUNE_IMGUI_DIR="$(cd "$host_imgui" && pwd)" -DKESTRUNE_IMGUI_HOST_COLOURS=ON >/dev/null
-  cmake --build build-host -j "$jobs"
-  ctest --test-dir build-host --output-on-failure -j "$jobs"
+    -DKESTRUNE_IMGUI_DIR="$(cd "$host_imgui" && pwd)" -DKESTRUNE_IMGUI_HOST_COLOURS=ON
+  build_in build-host
+  ctest_in build-host
 }
 
 # ---- Running them, and the last line -------------------------------------------

@@ -13,6 +13,9 @@
 #           spins fails the row)
 #   prompt  the interactive prompt, in a terminal made by `script` (-DSCRIPT=):
 #           `help`, `quit`, and the end of input on a fresh line
+#   full_disk  a screenshot onto a full disk (with a window, POSIX), where the
+#           test may mount one; elsewhere it prints "SKIPPED: ..." and CTest
+#           reports it skipped (the test's SKIP_REGULAR_EXPRESSION)
 cmake_minimum_required(VERSION 3.20)
 
 if(NOT DEFINED ROW_TIMEOUT)
@@ -120,8 +123,10 @@ elseif(TABLE STREQUAL "window")
     "SDL's driver that shows nothing|ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=dummy|--gui|2|kestrune-host: no display for the window: SDL's video driver \"dummy\" shows nothing .*"
     "SDL's offscreen driver|ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen|--gui ${script}|2|kestrune-host: no display for the window: SDL's video driver \"offscreen\" shows nothing .*"
   )
+elseif(TABLE STREQUAL "full_disk")
+  set(rows "")  # its one row is below
 else()
-  message(FATAL_ERROR "host_cli.cmake: -DTABLE=cli or window")
+  message(FATAL_ERROR "host_cli.cmake: -DTABLE=cli, window, prompt or full_disk")
 endif()
 
 set(failed 0)
@@ -170,11 +175,11 @@ endforeach()
 # mount namespace (`unshare -m`, as root), holds an older picture and is then
 # filled up. The save fails with the system's reason and exit 2, the old
 # picture stays whole, and no temporary is left beside it.
-if(TABLE STREQUAL "cli" AND WINDOW AND POSIX)
+if(TABLE STREQUAL "full_disk")
   find_program(UNSHARE unshare)
   execute_process(COMMAND ${UNSHARE} -m true RESULT_VARIABLE may_mount OUTPUT_QUIET ERROR_QUIET)
   if(NOT UNSHARE OR NOT may_mount EQUAL 0)
-    message(STATUS "skipped: the screenshot onto a full disk (no private mount namespace here)")
+    message("SKIPPED: the screenshot onto a full disk needs a private mount namespace (unshare -m, as root)")
   else()
     file(MAKE_DIRECTORY "${WORK}/disk")
     file(WRITE "${WORK}/full-disk.sh" [=[

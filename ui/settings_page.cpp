@@ -9,6 +9,7 @@
 //   - Small widgets
 //   - The page's sections
 //   - The page
+#include "ui/page_items.h"
 #include "ui/settings_page_internal.h"
 
 #include <imgui.h>
@@ -26,12 +27,6 @@ void tooltipWhenHovered(const char* text)
 }
 
 namespace {
-
-constexpr const char* kRequeueTip =
-    "After loading a Freeplay/Training/Workshop map, you'll be queued back into the mode you were in before.";
-constexpr const char* kStayTip =
-    "After winning a game, it keeps you in the lobby, allowing you to team up with you team mate";
-constexpr const char* kRotateTip = "After each match, the next map of the chosen list is selected for the match after";
 
 void gap()
 {

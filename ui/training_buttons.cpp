@@ -7,6 +7,7 @@
 //   - What the add takes
 //   - Add and remove
 //   - Drawing
+#include "ui/page_items.h"
 #include "ui/settings_page_internal.h"
 
 #include <imgui.h>
@@ -51,8 +52,6 @@ namespace settings_page {
 
 namespace {
 
-constexpr const char* kAddTip = "Adds a custom training map to the list.";
-constexpr const char* kRemoveTip = "Removes the selected training map from the list.";
 constexpr const char* kListUnreadable = "The training list could not be read, so it was not changed.";
 
 template <std::size_t N>

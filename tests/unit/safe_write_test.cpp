@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <random>
@@ -114,14 +115,17 @@ std::vector<Target> targets()
         {true, false, true, false, 5, 2, 0},
         {false, true, false, true, -2147483647 - 1, 123456789, 7},
     };
-    // Lists long enough to take many writes each, of different lengths, so a
-    // torn file could not pass for either.
+    // Lists of a few rows with long names, 1 MB and 1.5 MB: saving one is
+    // mostly the write of its bytes, so a kill at a moment of chance inside a
+    // save lands inside the write more often than not. Of different
+    // lengths, so a torn file could not pass for either.
     static const std::array<MapList, 2> lists = [] {
+        constexpr std::size_t kNameBytes = 128 << 10;
         MapList a, b;
-        for (int i = 0; i < 1000; ++i)
-            a.push_back({"AAAA-" + std::to_string(i), "first list, row " + std::to_string(i)});
-        for (int i = 0; i < 3000; ++i)
-            b.push_back({"BBBB-" + std::to_string(i), "second list, row " + std::to_string(i)});
+        for (int i = 0; i < 8; ++i)
+            a.push_back({"AAAA-" + std::to_string(i), std::string(kNameBytes, static_cast<char>('a' + i))});
+        for (int i = 0; i < 12; ++i)
+            b.push_back({"BBBB-" + std::to_string(i), std::string(kNameBytes, static_cast<char>('A' + i))});
         return std::array<MapList, 2>{a, b};
     }();
     return {
@@ -135,31 +139,38 @@ std::vector<Target> targets()
 }
 
 // A child saves the two contents in turn as fast as it can and is killed
-// with SIGKILL at a random moment; the file then holds one whole content.
+// with SIGKILL at a moment of chance inside its saves; the file then holds
+// one whole content. The moment is drawn from the time the child's own first
+// save took, so that each kill lands inside a save however slow the build or
+// busy the machine, and in the training file's mostly inside the write of
+// its bytes: a few dozen kills then do what many more at blind moments did.
 TEST(SafeWrite, KilledWhileSavingLeavesAWholeFile)
 {
-    constexpr int kRounds = 200;  // per file
+    constexpr int kRounds = 24;  // per file
     std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 1500);
+    std::uniform_real_distribution<double> withinTwoSaves(0.0, 2.0);
 
     for (const Target& target : targets()) {
         SCOPED_TRACE(target.what);
         ScratchDir dir;
         ASSERT_TRUE(target.save(0));
         int seen[2] = {0, 0};
+        int temporariesLeft = 0;  // kills that landed between a temporary's creation and its rename
         for (int round = 0; round < kRounds; ++round) {
             int ready[2];
             ASSERT_EQ(pipe(ready), 0);
             const pid_t child = fork();
             ASSERT_NE(child, -1);
             if (child == 0) {
-                // One whole save before the go, so that however slow the
-                // child is (a sanitizer build, a busy machine) both contents
-                // come up across the rounds and the kills land in later saves.
+                // One whole save before the go, so that both contents come
+                // up across the rounds and the kills land in later saves.
+                // The go is how long it took, in microseconds.
                 close(ready[0]);
+                const auto started = std::chrono::steady_clock::now();
                 target.save(round & 1);
-                const char go = 'x';
-                if (write(ready[1], &go, 1) != 1)
+                const std::int64_t took = std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - started).count();
+                if (write(ready[1], &took, sizeof took) != sizeof took)
                     _exit(2);
                 // Bounded, should the parent die before it kills us.
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -168,10 +179,10 @@ TEST(SafeWrite, KilledWhileSavingLeavesAWholeFile)
                 _exit(0);
             }
             close(ready[1]);
-            char go = 0;
-            ASSERT_EQ(read(ready[0], &go, 1), 1);
+            std::int64_t took = 0;
+            ASSERT_EQ(read(ready[0], &took, sizeof took), static_cast<ssize_t>(sizeof took));
             close(ready[0]);
-            usleep(static_cast<useconds_t>(delayMicroseconds(random)));
+            usleep(static_cast<useconds_t>(withinTwoSaves(random) * static_cast<double>(took)));
             kill(child, SIGKILL);
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -183,10 +194,22 @@ TEST(SafeWrite, KilledWhileSavingLeavesAWholeFile)
             ASSERT_TRUE(isFirst || isSecond)
                 << "round " << round << ": the file holds " << now.size() << " bytes, neither content";
             ++seen[isSecond ? 1 : 0];
+            // What the kill left besides the file goes, so the next round starts clean.
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+                if (entry.path().filename() == target.file)
+                    continue;
+                ++temporariesLeft;
+                std::filesystem::remove(entry.path());
+            }
         }
         // Both contents turned up: the child was saving, not idle.
         EXPECT_GT(seen[0], 0);
         EXPECT_GT(seen[1], 0);
+        // And the kills landed inside the saves: those of the file of a
+        // megabyte cut its temporary off before the rename.
+        if (target.contents[0].size() >= (1 << 20)) {
+            EXPECT_GT(temporariesLeft, 0) << "no kill landed inside a save's write";
+        }
     }
 }
 
@@ -204,8 +227,8 @@ TEST(SafeWrite, FullDiskKeepsTheOldFile)
         {"settings, limit below the new file", 0, 20, false},
         {"training, limit below the new file", 1, 4096, false},
         // The same saves with room enough: the limit itself is no obstacle.
-        {"settings, room enough", 0, 1 << 20, true},
-        {"training, room enough", 1, 1 << 20, true},
+        {"settings, room enough", 0, 8 << 20, true},
+        {"training, room enough", 1, 8 << 20, true},
     };
     const std::vector<Target> all = targets();
     for (const Row& row : rows) {

@@ -30,7 +30,9 @@
 
 #if defined(_WIN32)
 #  define WIN32_LEAN_AND_MEAN
-#  define NOMINMAX
+#  if !defined(NOMINMAX)  // MinGW's C++ library defines it already, as 1
+#    define NOMINMAX
+#  endif
 #  include <windows.h>
 #endif
 
