@@ -124,6 +124,35 @@ void drawConsolePane(Panes& panes, const std::deque<std::string>& console)
 // Screenshot
 //-----------------------------------------------------------------------------
 
+}  // namespace
+
+// The type is tested before anything is opened: a FIFO would block the
+// open, a device (/dev/full) is not a picture, and a link that leads nowhere
+// would have the save create a file where the link points, a file the user
+// never named. An existing file is opened without changing it; a new one is
+// made and removed again.
+bool checkScreenshot(const std::string& file, std::string* error)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool existed = fs::exists(fs::symlink_status(file, ec));
+    if (existed && !fs::is_regular_file(fs::status(file, ec))) {
+        *error = "cannot write " + file + ": not a regular file";
+        return false;
+    }
+    std::FILE* f = std::fopen(file.c_str(), existed ? "r+b" : "ab");
+    if (!f) {
+        *error = "cannot write " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    if (!existed)
+        fs::remove(file, ec);
+    return true;
+}
+
+namespace {
+
 bool saveScreenshot(const std::string& file, int width, int height, std::string* error)
 {
     if (!checkScreenshot(file, error))
@@ -264,31 +293,6 @@ bool initVideo(bool screenshot, std::string* error)
 //-----------------------------------------------------------------------------
 
 bool guiAvailable() { return true; }
-
-// The type is tested before anything is opened: a FIFO would block the
-// open, a device (/dev/full) is not a picture, and a link that leads nowhere
-// would have the save create a file where the link points, a file the user
-// never named. An existing file is opened without changing it; a new one is
-// made and removed again.
-bool checkScreenshot(const std::string& file, std::string* error)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const bool existed = fs::exists(fs::symlink_status(file, ec));
-    if (existed && !fs::is_regular_file(fs::status(file, ec))) {
-        *error = "cannot write " + file + ": not a regular file";
-        return false;
-    }
-    std::FILE* f = std::fopen(file.c_str(), existed ? "r+b" : "ab");
-    if (!f) {
-        *error = "cannot write " + file + ": " + std::strerror(errno);
-        return false;
-    }
-    std::fclose(f);
-    if (!existed)
-        fs::remove(file, ec);
-    return true;
-}
 
 bool checkDisplay(const GuiOptions& options, std::string* error)
 {
