@@ -9,7 +9,10 @@
 #include "host_program/program.h"
 
 #include "host/platform.h"
+#include "host/wrappers.h"
+#include "host_program/console_words.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,7 +41,7 @@ constexpr const char* kHelp =
     "                               (relative to the working directory; add refuses\n"
     "                               a path that exists)\n"
     "  file write PATH TEXT         the player writes TEXT into a file by hand, \\n for\n"
-    "                               a line end (PATH without spaces)\n"
+    "                               a line end (a PATH with spaces in double quotes)\n"
     "  file fifo PATH               a FIFO in a file's place (not on Windows)\n"
     "  load_freeplay MAP, load_training CODE, load_workshop PATH, queue\n"
     "                               the game's own commands; \";\" separates several\n"
@@ -119,6 +122,7 @@ bool Session::run(const std::string& line, std::string* error)
         if (!arity(1, "match_end"))
             return false;
         host_.say("match ends");
+        noteSwitchedOff();
         host_.runFunction(sim::kMatchEnded);
         return true;
     }
@@ -164,26 +168,55 @@ bool Session::run(const std::string& line, std::string* error)
         *error = "usage: plugin load|unload|reload";
         return false;
     }
-    if (name == "file") {
-        // The player adds or deletes a file (a map in the mods folder),
-        // writes one by hand, or leaves a FIFO in a file's place, while
-        // the game runs; the path is relative to the working directory.
-        const bool known = w.size() >= 3 && (w[1] == "add" || w[1] == "remove" || w[1] == "fifo" || w[1] == "write");
-        if (!known || (w[1] == "write" && w.size() < 4)) {
-            *error = "usage: file add|remove|fifo PATH, file write PATH TEXT";
-            return false;
-        }
-        const std::string args = rest();
-        const std::size_t path = args.find_first_not_of(" \t", w[1].size());
-        if (w[1] == "write")
-            return writeFile(w[2], args.substr(args.find(w[2], path) + w[2].size() + 1), error);
-        if (w[1] == "fifo")
-            return makeFifo(args.substr(path), error);
-        return changeFile(w[1] == "add", args.substr(path), error);
-    }
+    if (name == "file")
+        return fileLine(rest(), error);
     if (name == "ui")
         return ui_.run(rest(), error);
-    return host_.execute(line, false, error);
+    if (host_.execute(line, false, error))
+        return true;
+    // The game's console knows no such command; `help` is the host's, and
+    // lists what a script can say.
+    if (error->rfind("unknown command: ", 0) == 0)
+        *error += " (type help for the list)";
+    return false;
+}
+
+// The player adds or deletes a file (a map in the mods folder), writes one
+// by hand, or leaves a FIFO in a file's place, while the game runs; the path
+// is relative to the working directory. PATH is taken as the `ui` lines take
+// their names: in double quotes when it holds spaces. Unquoted, the path of
+// `file add|remove|fifo` is the rest of the line, as it always was.
+bool Session::fileLine(std::string_view args, std::string* error)
+{
+    const std::string_view line = args;
+    const auto usage = [&] {
+        *error = "usage: file add|remove|fifo PATH, file write PATH TEXT";
+        if (std::count(line.begin(), line.end(), '"') % 2 != 0)
+            *error += "; a double quote is not closed";
+        return false;
+    };
+    std::string verb, path;
+    bool quoted = false;
+    takeWord(args, &verb);
+    const bool known = verb == "add" || verb == "remove" || verb == "fifo" || verb == "write";
+    if (!known)
+        return usage();
+    const std::string_view afterVerb = args.substr(std::min(args.size(), args.find_first_not_of(' ')));
+    if (!takeWord(args, &path, &quoted))
+        return usage();
+    if (verb == "write") {
+        // TEXT is everything after the path and one space, as it stands.
+        if (args.size() < 2 || args.front() != ' ')
+            return usage();
+        return writeFile(path, std::string(args.substr(1)), error);
+    }
+    if (!quoted)
+        path = std::string(afterVerb);
+    else if (!nothingLeft(args))
+        return usage();
+    if (verb == "fifo")
+        return makeFifo(path, error);
+    return changeFile(verb == "add", path, error);
 }
 
 //-----------------------------------------------------------------------------
@@ -289,6 +322,20 @@ bool Session::makeFifo(const std::string& path, std::string* error)
     }
     host_.say("file fifo " + path);
     return true;
+}
+
+// The plugin starts switched off, and a match then ends with nothing to
+// show for it. Said once a run, by the host: the plugin's own lines stay as
+// they are.
+void Session::noteSwitchedOff()
+{
+    if (switchedOffNoted_ || !host_.pluginLoaded())
+        return;
+    const CVarWrapper enabled = host_.findCvar("kestrune_enabled");
+    if (!enabled || enabled.getBoolValue())
+        return;
+    host_.say("the plugin is switched off (kestrune_enabled 0)");
+    switchedOffNoted_ = true;
 }
 
 bool Session::unloadChecked(std::string* error)

@@ -26,8 +26,11 @@ extern "C" int gl3wInit(void);
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,8 +124,39 @@ void drawConsolePane(Panes& panes, const std::deque<std::string>& console)
 // Screenshot
 //-----------------------------------------------------------------------------
 
+}  // namespace
+
+// The type is tested before anything is opened: a FIFO would block the
+// open, a device (/dev/full) is not a picture, and a link that leads nowhere
+// would have the save create a file where the link points, a file the user
+// never named. An existing file is opened without changing it; a new one is
+// made and removed again.
+bool checkScreenshot(const std::string& file, std::string* error)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool existed = fs::exists(fs::symlink_status(file, ec));
+    if (existed && !fs::is_regular_file(fs::status(file, ec))) {
+        *error = "cannot write " + file + ": not a regular file";
+        return false;
+    }
+    std::FILE* f = std::fopen(file.c_str(), existed ? "r+b" : "ab");
+    if (!f) {
+        *error = "cannot write " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    if (!existed)
+        fs::remove(file, ec);
+    return true;
+}
+
+namespace {
+
 bool saveScreenshot(const std::string& file, int width, int height, std::string* error)
 {
+    if (!checkScreenshot(file, error))
+        return false;
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -203,12 +237,43 @@ bool driverShowsNothing(const char* driver)
     return false;
 }
 
+// The display servers the environment names, for a window that could not
+// open there: "no X server answers at DISPLAY=:97". Empty when the user
+// chose SDL's driver (SDL_VIDEODRIVER): SDL's own words say it then.
+std::string unansweredDisplays()
+{
+#if defined(__linux__)
+    if (hasValue("SDL_VIDEODRIVER"))
+        return "";
+    const std::string wayland = hasValue("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    const std::string x11 = hasValue("DISPLAY") ? std::getenv("DISPLAY") : "";
+    if (!wayland.empty() && !x11.empty())
+        return "neither the Wayland server at WAYLAND_DISPLAY=" + wayland + " nor the X server at DISPLAY=" + x11 +
+               " answers";
+    if (!wayland.empty())
+        return "no Wayland server answers at WAYLAND_DISPLAY=" + wayland;
+    if (!x11.empty())
+        return "no X server answers at DISPLAY=" + x11;
+#endif
+    return "";
+}
+
 bool initVideo(bool screenshot, std::string* error)
 {
     if (!chooseVideoDriver(screenshot, error))
         return false;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        *error = std::string("no display for the window: ") + SDL_GetError();
+        const std::string reason = SDL_GetError();
+        const std::string where = unansweredDisplays();
+        // A picture needs no display: one that is named but gone is no reason
+        // to give up on it.
+        if (screenshot && !where.empty()) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0)
+                return true;
+        }
+        const std::string hint = screenshot ? "" : "; --screenshot FILE needs no display";
+        *error = "no display for the window: " + (where.empty() ? reason : where + " (SDL: " + reason + hint + ")");
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -347,6 +412,12 @@ bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
 #else  // KESTRUNE_HAS_GUI
 
 bool guiAvailable() { return false; }
+
+bool checkScreenshot(const std::string&, std::string* error)
+{
+    *error = "this host was built without a window";
+    return false;
+}
 
 bool checkDisplay(const GuiOptions&, std::string* error)
 {

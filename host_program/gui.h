@@ -21,6 +21,14 @@ using LineRunner = std::function<bool(const std::string& line)>;
 // True when this host was built with a window.
 bool guiAvailable();
 
+// Whether the picture may be saved at FILE, asked before the script runs
+// (a picture that cannot be saved should not cost the whole script first)
+// and again just before the save (the script may have changed what is
+// there). FILE must be a regular file the host may read and write, or a
+// link to one (the file it names is replaced, the link kept), or a new name
+// in a folder the host may write. False, with a message, when it is not.
+bool checkScreenshot(const std::string& file, std::string* error);
+
 // Whether runGui can work here: a window the user can see, or, for a
 // screenshot, any drawing surface (none needs a display). Asked before the
 // script runs, so that a missing display fails at once. False, with a

@@ -31,41 +31,24 @@
 
 namespace {
 
-// Whether FILE can be written, tried before anything runs: a picture that
-// cannot be saved should not cost the whole script first. The picture is
-// saved as the plugin saves its files (maps/safe_write.h), so FILE must be a
-// regular file the host may read and write, or a new name in a folder it may
-// write. The type is tested before anything is opened: a FIFO would block
-// the open, and a device (/dev/full) is not a picture. An existing file is
-// opened without changing it; a new one is made and removed again.
-bool canWrite(const std::string& file, std::string* error)
-{
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(file, ec);
-    const bool existed = std::filesystem::exists(status);
-    if (existed && !std::filesystem::is_regular_file(status)) {
-        *error = "cannot write " + file + ": not a regular file";
-        return false;
-    }
-    std::FILE* f = std::fopen(file.c_str(), existed ? "r+b" : "ab");
-    if (!f) {
-        *error = "cannot write " + file + ": " + std::strerror(errno);
-        return false;
-    }
-    std::fclose(f);
-    if (!existed)
-        std::filesystem::remove(file, ec);
-    return true;
-}
-
 // Opens SCRIPT. A folder would open and read as empty: the host would run
 // nothing and say nothing. A FIFO is waited on, as for any script read from
-// a pipe (`kestrune-host <(...)`).
+// a pipe (`kestrune-host <(...)`). A device is no script: /dev/zero would be
+// read as one endless line, into all the memory there is.
 bool openScript(const std::string& script, std::ifstream& in, std::string* error)
 {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::is_directory(script, ec)) {
+    const fs::file_type type = fs::status(script, ec).type();
+    if (type == fs::file_type::directory) {
         *error = "cannot open " + script + ": " + std::strerror(EISDIR);
+        return false;
+    }
+    // Not there, or not to be looked at: the open below gives the reason.
+    const bool readable = type == fs::file_type::regular || type == fs::file_type::fifo ||
+                          type == fs::file_type::not_found || ec;
+    if (!readable) {
+        *error = script + ": not a regular file or pipe";
         return false;
     }
     errno = 0;
@@ -115,7 +98,7 @@ int main(int argc, char** argv)
     GuiOptions window = options.window;
     if (!window.screenshot.empty()) {
         window.screenshot = std::filesystem::absolute(window.screenshot, ec).string();
-        if (!canWrite(window.screenshot, &error)) {
+        if (!checkScreenshot(window.screenshot, &error)) {
             std::fprintf(stderr, "kestrune-host: %s\n", error.c_str());
             return 2;
         }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,8 @@ public:
 
 private:
     void printHelp();
+    bool fileLine(std::string_view args, std::string* error);
+    void noteSwitchedOff();
     bool changeFile(bool add, const std::string& path, std::string* error);
     bool writeFile(const std::string& path, const std::string& text, std::string* error);
     bool makeFifo(const std::string& path, std::string* error);
@@ -81,6 +84,7 @@ private:
     std::string pluginPath_;
     bool echo_ = false;
     bool quit_ = false;
+    bool switchedOffNoted_ = false;  // the host said once that the plugin is off
     std::deque<std::string> console_;
     sim::Host host_;
     UiDriver ui_;

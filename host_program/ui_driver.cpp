@@ -10,6 +10,7 @@
 // keys, the pickers' lists) in ui_input.cpp, and reading the screen in
 // ui_screen.cpp.
 #include "host_program/ui_driver_internal.h"
+#include "host_program/console_words.h"
 
 #include <charconv>
 #include <cstdint>
@@ -101,40 +102,6 @@ void UiDriver::frame()
 //-----------------------------------------------------------------------------
 // Console lines
 //-----------------------------------------------------------------------------
-
-namespace {
-
-// The next word of `rest`: a run of characters up to a space, or whatever
-// stands between double quotes.
-bool takeWord(std::string_view& rest, std::string* word, bool* quoted = nullptr)
-{
-    const std::size_t from = rest.find_first_not_of(' ');
-    if (from == std::string_view::npos) {
-        rest = {};
-        return false;
-    }
-    rest.remove_prefix(from);
-    if (rest.front() == '"') {
-        const std::size_t close = rest.find('"', 1);
-        if (close == std::string_view::npos)
-            return false;
-        *word = std::string(rest.substr(1, close - 1));
-        rest.remove_prefix(close + 1);
-        if (quoted)
-            *quoted = true;
-        return true;
-    }
-    const std::size_t end = rest.find(' ');
-    *word = std::string(rest.substr(0, end));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-    if (quoted)
-        *quoted = false;
-    return true;
-}
-
-bool nothingLeft(std::string_view rest) { return rest.find_first_not_of(' ') == std::string_view::npos; }
-
-}  // namespace
 
 bool UiDriver::run(const std::string& args, std::string* error)
 {

@@ -18,6 +18,10 @@
 // wanted by its position is found by the id the page gives it.
 #include "host_program/ui_driver_internal.h"
 
+#include <cctype>
+#include <map>
+#include <tuple>
+
 namespace ui_internal {
 
 namespace {
@@ -255,6 +259,99 @@ bool clickRowShowing(Driver& d, ImGuiWindow* list, const std::string& text)
     });
 }
 
+// -- Rows near a row that is not there, for the error that says so --
+
+constexpr std::size_t kNearRows = 10;  // most rows an error names
+
+// Every row the open list shows (its filter applied), top to bottom.
+std::vector<std::string> rowsShown(Driver& d, ImGuiWindow* list)
+{
+    std::map<int, std::string> rows;  // by position among the rows shown; views overlap
+    throughTheList(d, list, [&] {
+        const ListRows view = listRows(list);
+        const auto [first, end] = view.shownInView();
+        for (int shown = first; shown < end; ++shown)
+            rows.emplace(shown, textOf(glyphsIn(*list->DrawList, view.row(shown)), rowTextStart(list)));
+        return false;  // on to the end of the list
+    });
+    std::vector<std::string> out;
+    out.reserve(rows.size());
+    for (auto& [shown, text] : rows)
+        out.push_back(std::move(text));
+    return out;
+}
+
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The fewest single-character edits that turn `a` into `b`.
+std::size_t editDistance(const std::string& a, const std::string& b)
+{
+    std::vector<std::size_t> previous(b.size() + 1), current(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t replace = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, replace});
+        }
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
+}
+
+// The rows whose text is closest to `wanted`, best first, at most `count`:
+// a row that holds it (any case) before one that does not, then the fewest
+// edits (any case), then the list's order. What a slip of the keyboard or a
+// half-remembered name most likely meant.
+std::vector<std::string> nearestRows(const std::vector<std::string>& rows, const std::string& wanted,
+                                     std::size_t count)
+{
+    const std::string key = lowered(wanted);
+    struct Near {
+        bool holds;
+        std::size_t edits;
+        std::size_t position;
+    };
+    std::vector<Near> near;
+    near.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string text = lowered(rows[i]);
+        near.push_back({text.find(key) != std::string::npos, editDistance(key, text), i});
+    }
+    const auto better = [](const Near& a, const Near& b) {
+        return std::tie(b.holds, a.edits, a.position) < std::tie(a.holds, b.edits, b.position);
+    };
+    const std::size_t n = std::min(count, near.size());
+    std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end(), better);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(rows[near[i].position]);
+    return out;
+}
+
+// What follows "no row ..." in the error: how many rows the list shows, and
+// for a row wanted by its text, the rows closest to it.
+std::string aboutTheRows(Driver& d, ImGuiWindow* list, const RowWanted& wanted)
+{
+    const std::vector<std::string> rows = rowsShown(d, list);
+    std::string about = "; the list shows " + std::to_string(rows.size()) + (rows.size() == 1 ? " row" : " rows");
+    if (wanted.position >= 0 || rows.empty())
+        return about;
+    about += ", the closest:";
+    const char* separator = " ";
+    for (const std::string& row : nearestRows(rows, wanted.text, kNearRows)) {
+        about += separator + ("\"" + row + "\"");
+        separator = ", ";
+    }
+    return about;
+}
+
 }  // namespace
 
 bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std::string* error)
@@ -270,7 +367,7 @@ bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std:
     if (clicked)
         return true;
     *error = "no row " + (wanted.position >= 0 ? "#" + std::to_string(wanted.position) : "\"" + wanted.text + "\"") +
-             " in \"" + label + "\"";
+             " in \"" + label + "\"" + aboutTheRows(d, list, wanted);
     return false;
 }
 

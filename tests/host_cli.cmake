@@ -6,11 +6,13 @@
 #         -DWORK=<dir> -DVERSION=<project version> -DIMGUI_H=<imgui.h> -P host_cli.cmake
 #
 #   cli     the options and the usage errors; files that fight back (with
-#           POSIX: FIFOs, a device, and with a window, a full disk under the
-#           screenshot, where the test may mount one)
+#           POSIX: FIFOs, devices, links, a script from a pipe, and with a
+#           window, a full disk under the screenshot, where the test may
+#           mount one)
 #   window  --gui where no window can show: exits 2 at once (each run is
 #           stopped after ROW_TIMEOUT s, 20 unless given, so a host that
-#           spins fails the row)
+#           spins fails the row); a screenshot, which needs no display, is
+#           drawn all the same
 #   prompt  the interactive prompt, in a terminal made by `script` (-DSCRIPT=):
 #           `help`, `quit`, and the end of input on a fresh line
 #   full_disk  a screenshot onto a full disk (with a window, POSIX), where the
@@ -33,6 +35,10 @@ if(POSIX)
     message(FATAL_ERROR "host_cli.cmake: mkfifo failed")
   endif()
   file(WRITE "${WORK}/add-fifo" "file add fifo\n")
+  # Links for the screenshot: one that leads nowhere, one to an older picture.
+  file(CREATE_LINK nowhere.png "${WORK}/dangling" SYMBOLIC)
+  file(WRITE "${WORK}/old.png" "the old picture")
+  file(CREATE_LINK old.png "${WORK}/link.png" SYMBOLIC)
 endif()
 
 if(TABLE STREQUAL "prompt")
@@ -72,8 +78,14 @@ list(LENGTH colours colour_count)
 string(REPLACE "." "\\." version_re "kestrune-host ${VERSION}, Dear ImGui ${imgui_version}")
 
 # Rows: what | environment for `cmake -E env` | arguments | exit code | first line (a regex, whole line)
-# A row's fields are split at "|", its arguments and environment at spaces.
+#       [| what the run leaves in WORK: NAME=KIND ..., KIND one of link (a
+#          symbolic link), absent (nothing, not even a link), png (a file that
+#          reads as a PNG, links followed)]
+# A row's fields are split at "|", its arguments, environment and files at spaces.
 set(usage "\nusage: kestrune-host \\[--plugin FILE\\]")
+# A picture drawn with no display: SDL's offscreen driver, software OpenGL. A
+# sanitized host reports leaks of the GL libraries it loads: not ours.
+set(draw_off_screen "ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1 --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER")
 if(TABLE STREQUAL "cli")
   set(rows
     "help on stdout||--help|0|usage: kestrune-host \\[--plugin FILE\\] \\[--dir DIR\\] \\[--echo\\] \\[--gui\\] \\[--frames N\\]"
@@ -94,6 +106,7 @@ if(TABLE STREQUAL "cli")
     list(APPEND rows
       "a FIFO as the plugin is refused, not waited on||--plugin ${WORK}/fifo ${script}|2|kestrune-host: .*/fifo: not a regular file"
       "a device as the plugin||--plugin /dev/zero ${script}|2|kestrune-host: /dev/zero: not a regular file"
+      "a character device as the script is refused, not read||/dev/null|2|kestrune-host: /dev/null: not a regular file or pipe"
       "file add on a FIFO neither waits nor opens it||--dir ${WORK}/home ${WORK}/add-fifo|1|error: file add fifo: cannot create fifo: File exists"
     )
   endif()
@@ -105,6 +118,8 @@ if(TABLE STREQUAL "cli")
       "a screenshot into a missing folder fails before the script||--screenshot ${WORK}/no-such-folder/x.png ${script}|2|kestrune-host: cannot write .*no-such-folder.x\\.png: No such file or directory"
       "a screenshot onto a FIFO fails before the script, without waiting||--screenshot ${WORK}/fifo ${script}|2|kestrune-host: cannot write .*/fifo: not a regular file"
       "a screenshot onto a device fails before the script||--screenshot /dev/full ${script}|2|kestrune-host: cannot write /dev/full: not a regular file"
+      "a screenshot onto a link that leads nowhere fails, and neither the link nor its target is touched||--screenshot ${WORK}/dangling ${script}|2|kestrune-host: cannot write .*/dangling: not a regular file|dangling=link nowhere.png=absent"
+      "a screenshot through a link replaces the file it names and keeps the link|${draw_off_screen}|--frames 1 --screenshot ${WORK}/link.png ${script}|0|host: loaded plugin .*|link.png=link old.png=png"
     )
   else()
     list(APPEND rows
@@ -119,7 +134,8 @@ elseif(TABLE STREQUAL "window")
   set(rows
     "no display at all|${no_display}|--gui ${script}|2|kestrune-host: no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set .*"
     "no display, window only for some frames|${no_display}|--frames 5 ${script}|2|kestrune-host: no display for the window: .*"
-    "a display that is not there|ASAN_OPTIONS=detect_leaks=0 --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER DISPLAY=:97|--gui ${script}|2|kestrune-host: no display for the window: .*"
+    "a display that is not there says which|ASAN_OPTIONS=detect_leaks=0 --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER DISPLAY=:97|--gui ${script}|2|kestrune-host: no display for the window: no X server answers at DISPLAY=:97 .*"
+    "a screenshot needs no display, not even the one DISPLAY names|${draw_off_screen} DISPLAY=:97|--screenshot ${WORK}/gone-display.png ${script}|0|host: loaded plugin .*|gone-display.png=png"
     "SDL's driver that shows nothing|ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=dummy|--gui|2|kestrune-host: no display for the window: SDL's video driver \"dummy\" shows nothing .*"
     "SDL's offscreen driver|ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen|--gui ${script}|2|kestrune-host: no display for the window: SDL's video driver \"offscreen\" shows nothing .*"
   )
@@ -137,6 +153,12 @@ foreach(row IN LISTS rows)
   list(GET fields 2 args)
   list(GET fields 3 want_rc)
   list(GET fields 4 want_line)
+  set(leaves "")
+  list(LENGTH fields field_count)
+  if(field_count GREATER 5)
+    list(GET fields 5 leaves)
+  endif()
+  separate_arguments(leaves UNIX_COMMAND "${leaves}")
   separate_arguments(env UNIX_COMMAND "${env}")
   separate_arguments(args UNIX_COMMAND "${args}")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${HOST} ${args}
@@ -166,11 +188,40 @@ foreach(row IN LISTS rows)
       string(APPEND problems " no usage after the reason;")
     endif()
   endif()
+  foreach(left IN LISTS leaves)
+    string(REPLACE "=" ";" left "${left}")
+    list(GET left 0 name)
+    list(GET left 1 kind)
+    set(path "${WORK}/${name}")
+    set(bytes "")
+    if(EXISTS "${path}" AND NOT IS_DIRECTORY "${path}")
+      file(READ "${path}" bytes LIMIT 4 HEX)
+    endif()
+    if(kind STREQUAL "link" AND NOT IS_SYMLINK "${path}")
+      string(APPEND problems " ${name} is no longer a link;")
+    elseif(kind STREQUAL "absent" AND (EXISTS "${path}" OR IS_SYMLINK "${path}"))
+      string(APPEND problems " ${name} was made;")
+    elseif(kind STREQUAL "png" AND NOT bytes STREQUAL "89504e47")
+      string(APPEND problems " ${name} is not a PNG;")
+    endif()
+  endforeach()
   if(problems)
     message(SEND_ERROR "row \"${what}\" (kestrune-host ${args}):${problems}\n  stderr: ${err}")
     set(failed 1)
   endif()
 endforeach()
+# A script from a pipe is read as it comes, as `kestrune-host <(...)` gives
+# one: the refusal of devices must not catch it.
+if(TABLE STREQUAL "cli" AND POSIX)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo kestrune_enabled COMMAND ${HOST} /dev/stdin
+                  WORKING_DIRECTORY "${WORK}" TIMEOUT ${ROW_TIMEOUT}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "\nhost: kestrune_enabled = 0\n")
+    message(SEND_ERROR "row \"a script from a pipe runs\": exit ${rc}\n  stdout: ${out}\n  stderr: ${err}")
+    set(failed 1)
+  endif()
+endif()
+
 # The screenshot onto a full disk: a small memory disk, mounted in a private
 # mount namespace (`unshare -m`, as root), holds an older picture and is then
 # filled up. The save fails with the system's reason and exit 2, the old
