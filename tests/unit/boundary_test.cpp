@@ -29,6 +29,37 @@ using namespace testing_support;
 void plant(const std::string& place) { writeFile("plant-fault", place + "\n"); }
 void clearFaults() { fs::remove("plant-fault"); }
 
+// The page as the host calls it, checking at each call that Dear ImGui's
+// stacks are as they were before it: the host's window current, as deep, no
+// popup left open. (Dear ImGui 1.86 would hide a window left open at the
+// end of the frame; the host's 1.75 would not.)
+class WatchedPage : public BakkesMod::Plugin::PluginSettingsWindow {
+public:
+    explicit WatchedPage(std::function<Kestrune*()> page) : page_(std::move(page)) {}
+    std::string pluginName() override { return page_()->pluginName(); }
+    void attachImGuiContext(std::uintptr_t context) override
+    {
+        context_ = reinterpret_cast<ImGuiContext*>(context);
+        page_()->attachImGuiContext(context);
+    }
+    void drawSettingsPage() override
+    {
+        const ImGuiContext& g = *context_;
+        const ImGuiWindow* const window = g.CurrentWindow;
+        const int windows = g.CurrentWindowStack.Size, popups = g.BeginPopupStack.Size;
+        const int ids = window->IDStack.Size;
+        page_()->drawSettingsPage();
+        if (g.CurrentWindow != window || g.CurrentWindowStack.Size != windows || g.BeginPopupStack.Size != popups ||
+            window->IDStack.Size != ids)
+            ++unbalanced;
+    }
+    int unbalanced = 0;  // calls that left the stacks otherwise
+
+private:
+    std::function<Kestrune*()> page_;
+    ImGuiContext* context_ = nullptr;
+};
+
 // The plugin with its settings page in the host's window.
 struct Loaded {
     Loaded()
@@ -49,7 +80,8 @@ struct Loaded {
 
     ScratchDir dir;
     PluginHarness h;
-    UiDriver driver{[this] { return static_cast<BakkesMod::Plugin::PluginSettingsWindow*>(h.kestrune); },
+    WatchedPage page{[this] { return h.kestrune; }};
+    UiDriver driver{[this] { return static_cast<BakkesMod::Plugin::PluginSettingsWindow*>(&page); },
                     [this](const std::string& text) { h.host.say(text); }};
 };
 
@@ -123,10 +155,8 @@ TEST(Boundary, ACallThatThrowsChangesNothingAndSaysSoOnce)
                   std::vector<std::string>{std::string("log: Kestrune: internal error: planted fault at ") + row.place});
         EXPECT_TRUE(stateOf(*l.h.kestrune) == before);
 
-        // Dear ImGui's stacks as the host left them: its frame ended well.
-        const ImGuiContext& g = *l.driver.context();
-        EXPECT_EQ(g.CurrentWindowStack.Size, 0) << "windows left open by the page";
-        EXPECT_EQ(g.BeginPopupStack.Size, 0);
+        // Dear ImGui's stacks as the host left them: its frame ends well.
+        EXPECT_EQ(l.page.unbalanced, 0) << "calls that left Dear ImGui's stacks otherwise";
         // And the plugin carries on: the page draws and takes a pick.
         EXPECT_TRUE(l.ui("pick Maps \"Salty Shores\""));
         EXPECT_NE(l.h.kestrune->freeplayIndex, before.freeplayIndex);
@@ -141,11 +171,11 @@ TEST(Boundary, LoadGoesOnPastAFailedScan)
     writeFile("kestrune_settings.cfg", "0\n1 0 0\n3 0 0\n");  // Freeplay, its fourth map
     workshopMaps = {{"kept", "kept"}};  // what an earlier load found
     PluginHarness h;
-    plant("load_workshop");
+    plant("workshop_scan");
     h.load();
     clearFaults();
     EXPECT_EQ(logLines(h.take()), (std::vector<std::string>{"log: Kestrune loaded!",
-                                               "log: Kestrune: internal error: planted fault at load_workshop"}));
+                                               "log: Kestrune: internal error: planted fault at workshop_scan"}));
     EXPECT_EQ(workshopMaps.size(), 1u) << "the list the failed scan had to replace is gone";
     EXPECT_TRUE(h.kestrune->loadFreeplay && h.kestrune->freeplayIndex == 3) << "the settings were not read";
     h.console("kestrune_enabled 1");
