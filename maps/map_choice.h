@@ -25,11 +25,16 @@ extern MapList workshopMaps;  // maps found below the game's mods folder
 // change. It is read by anyone and bumped only where a list changes, once
 // per change, by the functions that change one:
 //   loadTrainingMaps       trainingMaps read from its file (maps/training_file.h)
-//   scanWorkshopMaps       workshopMaps rebuilt by a scan (maps/workshop_scan.h)
+//   replaceWorkshopMaps    workshopMaps rebuilt by a scan (below)
 //   replaceTrainingMaps, addTrainingPack, removeTrainingPack   (below)
 // Another change of a list is another such function beside these, never a
 // bump by its caller.
 inline std::uint64_t mapListsChanged = 0;
+
+//-- Edits of workshopMaps (maps/map_lists.cpp) ------------------------------
+// Puts `rows`, what a scan found, in place of the whole list. Cannot fail,
+// so a scan that found its rows apart takes them in whole or not at all.
+void replaceWorkshopMaps(MapList&& rows) noexcept;
 
 //-- Edits of trainingMaps (maps/map_lists.cpp) ------------------------------
 // Puts `rows` in place of the whole list: what its file holds now.

@@ -5,6 +5,21 @@
 
 #include <utility>
 
+void replaceWorkshopMaps(MapList&& rows) noexcept
+{
+    // Moved into the list's own storage when they fit, so that a rescan
+    // finding no more maps than before keeps it; otherwise the storages are
+    // swapped. Neither allocates.
+    if (rows.size() <= workshopMaps.capacity()) {
+        workshopMaps.clear();
+        for (MapChoice& row : rows)
+            workshopMaps.push_back(std::move(row));
+    } else {
+        workshopMaps.swap(rows);
+    }
+    ++mapListsChanged;
+}
+
 void replaceTrainingMaps(MapList rows)
 {
     trainingMaps = std::move(rows);

@@ -26,7 +26,18 @@ std::filesystem::path runningExecutable();
 // names the same folder when typed in.
 std::filesystem::path settingPath(std::string_view setting);
 
-// The folder to scan, by the three rules above.
+// The longest path Windows allows, in the variable's bytes. A longer value
+// names no folder anywhere, and is not made into a path at all: the
+// library splits a path into its parts as it makes it, at a cost that grew
+// far beyond the text's length (seconds and hundreds of megabytes for 10 MB
+// of "d/").
+inline constexpr std::size_t kLongestModsFolder = 32767;
+
+// True when "kestrune_mods_folder" holds a value too long for any path: the
+// scan does not look at it.
+inline bool modsFolderTooLong(std::string_view setting) { return setting.size() > kLongestModsFolder; }
+
+// The folder to scan, by the three rules above. `setting` is not too long.
 std::filesystem::path chooseModsFolder(std::string_view setting,
                                        const std::filesystem::path& executable);
 

@@ -7,34 +7,35 @@
 // share with this file (the test of the folder, the entry limit, map file
 // names) is in maps/workshop_scan_internal.h.
 //
-// The scan runs inside onLoad, which must return normally, so nothing here
-// throws on a file-system error: a folder below the mods folder that cannot
-// be listed is skipped, an entry that cannot be tested or named in the narrow
-// encoding is passed over, and the rows found so far are kept. A mods folder
-// that cannot be read says why, for the page. Out of memory, the list is
-// left empty.
+// Nothing here throws on a file-system error: a folder below the mods
+// folder that cannot be listed is skipped, an entry that cannot be tested or
+// named in the narrow encoding is passed over, and the rows found so far are
+// kept. A mods folder that cannot be read says why, for the page. Out of
+// memory the scan throws, before workshopMaps is touched: the rows are found
+// apart and taken in whole (the plugin's caller catches it at the edge to
+// the host, plugin/boundary.h).
 #include "maps/workshop_scan.h"
 
 #include "maps/workshop_scan_internal.h"
 
 std::size_t scanEntryLimit = kScanEntryLimit;
 
+WorkshopScanResult findWorkshopMaps(const std::filesystem::path& folder, MapList& rows)
+{
+    WalkOutcome outcome = walkModsFolder(folder, scanEntryLimit, rows);
+    WorkshopScanResult result;
+    result.missing = outcome.test == FolderTest::missing;
+    if (outcome.stopped)
+        result.stoppedAfter = scanEntryLimit;
+    if (outcome.test == FolderTest::unreadable)
+        result.unreadable = std::move(outcome.reason);
+    return result;
+}
+
 WorkshopScanResult scanWorkshopMaps(const std::filesystem::path& folder)
 {
-    workshopMaps.clear();
-    ++mapListsChanged;
-    WorkshopScanResult result;
-    // onLoad goes on whatever happens here: out of memory, the list is empty.
-    try {
-        WalkOutcome outcome = walkModsFolder(folder, scanEntryLimit);
-        result.missing = outcome.test == FolderTest::missing;
-        if (outcome.stopped)
-            result.stoppedAfter = scanEntryLimit;
-        if (outcome.test == FolderTest::unreadable)
-            result.unreadable = std::move(outcome.reason);
-    } catch (...) {
-        MapList().swap(workshopMaps);
-        result = WorkshopScanResult{};
-    }
+    MapList rows;
+    WorkshopScanResult result = findWorkshopMaps(folder, rows);
+    replaceWorkshopMaps(std::move(rows));
     return result;
 }

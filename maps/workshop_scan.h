@@ -24,12 +24,20 @@ struct WorkshopScanResult {
                                    // rows are those met before); 0 when it did not stop
     std::string unreadable;        // why the mods folder cannot be read (the system's
                                    // words); empty when it could
+    bool tooLong = false;          // the folder's path is longer than any system allows
+                                   // (kLongestModsFolder): it was not looked at
 
     bool operator==(const WorkshopScanResult&) const = default;
 };
 
-// Rebuilds workshopMaps by walking `folder`, listing at most kScanEntryLimit
-// entries (the maps met before the walk stops there are kept), and counts
-// the change. Says in its result what it met besides maps; the plugin logs
-// it. Never throws.
+// Appends to `rows` the map files below `folder`, in the walk's order,
+// listing at most kScanEntryLimit entries (the maps met before the walk
+// stops there are kept). Says in its result what it met besides maps; the
+// plugin logs it. workshopMaps is not touched. Throws nothing but an
+// allocation failure.
+WorkshopScanResult findWorkshopMaps(const std::filesystem::path& folder, MapList& rows);
+
+// Rebuilds workshopMaps from `folder` (findWorkshopMaps, then
+// replaceWorkshopMaps). Throws nothing but an allocation failure, and then
+// workshopMaps is as it was.
 WorkshopScanResult scanWorkshopMaps(const std::filesystem::path& folder = modsFolder());

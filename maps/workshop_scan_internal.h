@@ -43,11 +43,11 @@ struct Budget {
 extern std::size_t scanEntryLimit;
 
 // Each platform's half: tests what lies at `folder` and, when it is a folder,
-// walks it, appending a row to workshopMaps for every map file below it. The
+// walks it, appending a row to `rows` for every map file below it. The
 // walk lists at most `entryLimit` entries ("." and ".." not counted); once it
 // stops there it enters no more folders, and only the entries already listed
 // are still looked at. Throws nothing but an allocation failure.
-WalkOutcome walkModsFolder(const std::filesystem::path& folder, std::size_t entryLimit);
+WalkOutcome walkModsFolder(const std::filesystem::path& folder, std::size_t entryLimit, MapList& rows);
 
 // Length of a map file's name without its ".upk", or npos when the name has
 // another extension or none. A leading dot does not start an extension, so

@@ -212,7 +212,7 @@ void appendName(std::string& path, std::string_view name)
 // closed whatever happens here; it is reused from one folder to the next.
 // The root's listing error, or 0 (below it, a folder that cannot be listed is
 // passed over).
-int walk(int rootFd, const std::string& root, std::vector<Folder>& levels, Budget& budget)
+int walk(int rootFd, const std::string& root, std::vector<Folder>& levels, Budget& budget, MapList& rows)
 {
     std::string path = root;
     levels.resize(1);
@@ -278,13 +278,13 @@ int walk(int rootFd, const std::string& root, std::vector<Folder>& levels, Budge
         appendName(path, view);
         row.loadArg = path;
         row.label.assign(name, stem);
-        workshopMaps.push_back(std::move(row));
+        rows.push_back(std::move(row));
     }
 }
 
 }  // namespace
 
-WalkOutcome walkModsFolder(const fs::path& folder, std::size_t entryLimit)
+WalkOutcome walkModsFolder(const fs::path& folder, std::size_t entryLimit, MapList& rows)
 {
     WalkOutcome outcome;
     int rootFd = -1;
@@ -302,7 +302,7 @@ WalkOutcome walkModsFolder(const fs::path& folder, std::size_t entryLimit)
         }
     } levels;
     Budget budget{entryLimit, false};
-    const int rootError = walk(rootFd, folder.native(), levels.list, budget);
+    const int rootError = walk(rootFd, folder.native(), levels.list, budget, rows);
     outcome.stopped = budget.stopped;
     // Opened, but its listing failed part way (an I/O error, a file system
     // that refuses it): the rows listed before it stand, and the page says why.

@@ -247,7 +247,7 @@ bool mapRow(const Entry& entry, MapChoice& row)
 
 // The root's error, or 0 (below it, a folder that cannot be listed is
 // passed over).
-DWORD walk(const fs::path& folder, Budget& budget)
+DWORD walk(const fs::path& folder, Budget& budget, MapList& rows)
 {
     // Depth first without recursion, so that no depth of folders can exhaust
     // the call stack; each folder is read whole and closed before its first
@@ -280,21 +280,21 @@ DWORD walk(const fs::path& folder, Budget& budget)
             continue;
         }
         if (mapRow(entry, row))
-            workshopMaps.push_back(std::move(row));
+            rows.push_back(std::move(row));
     }
     return rootError;
 }
 
 }  // namespace
 
-WalkOutcome walkModsFolder(const fs::path& folder, std::size_t entryLimit)
+WalkOutcome walkModsFolder(const fs::path& folder, std::size_t entryLimit, MapList& rows)
 {
     WalkOutcome outcome;
     outcome.test = testFolder(folder, outcome.reason);
     if (outcome.test != FolderTest::folder)
         return outcome;
     Budget budget{entryLimit, false};
-    const DWORD rootError = walk(folder, budget);
+    const DWORD rootError = walk(folder, budget, rows);
     outcome.stopped = budget.stopped;
     if (rootError != 0) {
         outcome.test = FolderTest::unreadable;

@@ -1,6 +1,12 @@
 // The plugin object's lifecycle: load, unload, hooks, the settings window's
 // two small operations, and the workshop scan of the mods folder chosen now.
+//
+// Every call from the host (these, the hooks, the variables' callbacks)
+// runs its body through atBoundary (plugin/boundary.h): nothing thrown
+// reaches the host.
 #include "plugin/Kestrune.h"
+
+#include "plugin/boundary.h"
 
 #include "maps/mods_folder.h"
 #include "maps/settings_file.h"
@@ -14,12 +20,18 @@
 // Settings window
 //-----------------------------------------------------------------------------
 
-std::string SettingsWindowBase::pluginName() { return kPluginName; }
+std::string SettingsWindowBase::pluginName()
+{
+    std::string name;
+    atBoundary("pluginName", [&name] { name = kPluginName; });
+    return name;
+}
 
 void SettingsWindowBase::attachImGuiContext(std::uintptr_t context)
 {
     // The only place the current context is set: the plugin never makes one.
-    ImGui::SetCurrentContext(reinterpret_cast<ImGuiContext*>(context));
+    atBoundary("attachImGuiContext",
+               [context] { ImGui::SetCurrentContext(reinterpret_cast<ImGuiContext*>(context)); });
 }
 
 //-----------------------------------------------------------------------------
@@ -30,6 +42,11 @@ Kestrune::~Kestrune() = default;
 
 void Kestrune::onLoad()
 {
+    atBoundary("onLoad", [this] { load(); });
+}
+
+void Kestrune::load()
+{
     // First, since every log line goes through the module's handle.
     moduleCvars = cvars;
     logLine("Kestrune loaded!");
@@ -38,7 +55,7 @@ void Kestrune::onLoad()
                                                  "Enable or disable Kestrune plugin", true,
                                                  true, 0.0f, true, 1.0f, true);
     enabledVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
-        enabled = cvar.getBoolValue();
+        atBoundary(kEnabledVar, [&] { enabled = cvar.getBoolValue(); });
     });
     // The host keeps its variables' values across loads: a switch left on
     // must not leave the plugin idle until the value happens to change.
@@ -50,14 +67,14 @@ void Kestrune::onLoad()
                                               "Stay in the lobby after a win", true, true, 0.0f,
                                               true, 1.0f, true);
     stayVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
-        stayInLobbyOnWin = cvar.getBoolValue();
+        atBoundary(kStayInLobbyVar, [&] { stayInLobbyOnWin = cvar.getBoolValue(); });
     });
     // The routine's switch lives beside it, for the same reasons.
     CVarWrapper rotateVar = cvars->registerCvar(kRotateVar, "0",
                                                 "Select the next map after each match", true, true,
                                                 0.0f, true, 1.0f, true);
     rotateVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
-        nextMapEachMatch = cvar.getBoolValue();
+        atBoundary(kRotateVar, [&] { nextMapEachMatch = cvar.getBoolValue(); });
     });
     cvars->registerCvar(kTrainingMapsVar, "", "Stored training maps", true, false, 0.0f,
                         false, 0.0f, true);
@@ -65,15 +82,21 @@ void Kestrune::onLoad()
     CVarWrapper folderVar = cvars->registerCvar(kModsFolderVar, "",
                                                 "Folder to look for workshop maps in", true,
                                                 false, 0.0f, false, 0.0f, true);
-    folderVar.addOnValueChanged([this](std::string, CVarWrapper) { rescanWorkshop(); });
+    folderVar.addOnValueChanged([this](std::string, CVarWrapper) {
+        atBoundary(kModsFolderVar, [this] { rescanWorkshop(); });
+    });
 
-    // The lists come first: the settings hold positions in them.
-    scanWorkshop(folderVar.getStringValue(), false);
-    loadTrainingList();
-    loadSettings();
-    // After both lists and the settings: the choices name rows of the lists
-    // and count only beside the settings' indexes.
-    loadChoices();
+    // The lists come first: the settings hold positions in them. Each reader
+    // that fails leaves what it fills as it was (empty, at a first load) and
+    // the load goes on: the hooks must be registered whatever the disk holds.
+    atBoundary("load_workshop", [&] { scanWorkshop(folderVar.getStringValue(), false); });
+    atBoundary("load_training", [this] { loadTrainingList(); });
+    atBoundary("load_settings", [this] {
+        loadSettings();
+        // After both lists and the settings: the choices name rows of the
+        // lists and count only beside the settings' indexes.
+        loadChoices();
+    });
     // After the settings, which turn the option off.
     stayInLobbyOnWin = stayVar.getBoolValue();
     nextMapEachMatch = rotateVar.getBoolValue();
@@ -86,10 +109,30 @@ void Kestrune::onLoad()
 
 bool Kestrune::scanWorkshop(const std::string& setting, bool keepSelection)
 {
-    const std::filesystem::path folder = chooseModsFolder(setting, runningExecutable());
-    workshopRoot = folder;
-    workshopFolder = shownPath(folder);
-    workshopScan = scanWorkshopMaps(folder);
+    // Everything is found first and taken in last, when nothing more can
+    // fail: a scan that fails part way (out of memory) leaves the list, and
+    // what the page says of it, as they were.
+    MapList rows;
+    std::filesystem::path folder;
+    std::string shown;
+    WorkshopScanResult scan;
+    if (modsFolderTooLong(setting)) {
+        // Named nowhere, and not made into a path at all: the library splits
+        // a path into its parts as it makes it, at a cost far above the
+        // text's length. Said on the page, not in the log: the player sees
+        // it where the folder is shown.
+        scan.tooLong = true;
+    } else {
+        folder = chooseModsFolder(setting, runningExecutable());
+        shown = shownPath(folder);
+        scan = findWorkshopMaps(folder, rows);
+    }
+    plantedFault("workshop_scan");
+    replaceWorkshopMaps(std::move(rows));
+    workshopRoot = std::move(folder);
+    workshopFolder = std::move(shown);
+    workshopScan = std::move(scan);
+
     if (workshopScan.missing)
         logLine("Mods folder not found");
     if (workshopScan.stoppedAfter != 0)
@@ -112,18 +155,21 @@ void Kestrune::rescanWorkshop()
 void Kestrune::onUnload()
 {
     // Hooks, callbacks and variables stay with the host; nothing is saved.
-    logLine("gtfo");
+    atBoundary("onUnload", [] { logLine("gtfo"); });
 }
 
 void Kestrune::LoadHooks()
 {
     // Each callable holds the object's address; the host drops them all when
     // it unloads the plugin, before the object can go.
-    game->HookEvent("Function TAGame.GameEvent_Soccar_TA.EventMatchEnded",
-                    [this](std::string eventName) { onMatchEnded(std::move(eventName)); });
+    game->HookEvent("Function TAGame.GameEvent_Soccar_TA.EventMatchEnded", [this](std::string eventName) {
+        atBoundary("onMatchEnded", [&] { onMatchEnded(std::move(eventName)); });
+    });
     game->HookEventWithCallerPost<ServerWrapper>(
-        "Function TAGame.GFxHUD_TA.HandleStatTickerMessage",
-        [this](ServerWrapper, void* params, std::string) { onStatTickerMessage(params); });
-    game->HookEvent("Function TAGame.GFxHUD_Soccar_TA.HandleReadyToStartGame",
-                    [this](std::string eventName) { onReadyToStart(std::move(eventName)); });
+        "Function TAGame.GFxHUD_TA.HandleStatTickerMessage", [this](ServerWrapper, void* params, std::string) {
+            atBoundary("onStatTickerMessage", [&] { onStatTickerMessage(params); });
+        });
+    game->HookEvent("Function TAGame.GFxHUD_Soccar_TA.HandleReadyToStartGame", [this](std::string eventName) {
+        atBoundary("onReadyToStart", [&] { onReadyToStart(std::move(eventName)); });
+    });
 }

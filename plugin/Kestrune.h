@@ -57,7 +57,9 @@ public:
 
     //-- Workshop maps (plugin/Kestrune.cpp) -----------------------------------
     // Scans the mods folder chosen now (`setting` is "kestrune_mods_folder")
-    // into workshopMaps, and logs what it met besides maps. With
+    // into workshopMaps, and logs what it met besides maps. A setting too
+    // long for a path is not scanned: the list is empty. A scan that throws
+    // changes nothing. With
     // `keepSelection` the selected map stays selected when the scan finds it
     // again, by its path below the mods folder. True when workshopIndex changed.
     bool scanWorkshop(const std::string& setting, bool keepSelection);
@@ -100,6 +102,13 @@ public:
     // Called by the host once per frame inside its settings window.
     void drawSettingsPage() override;
 
+private:
+    // onLoad's and drawSettingsPage's work, each run inside its catch
+    // (plugin/boundary.h).
+    void load();
+    void drawPage();
+
+public:
     //-- State -----------------------------------------------------------------
     bool enabled = false;             // master switch, mirrors "kestrune_enabled"
     std::int32_t freeplayIndex = 0;   // selected row of freeplayMaps

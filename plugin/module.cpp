@@ -8,6 +8,7 @@
 #include "maps/catalogue.h"
 #include "maps/map_choice.h"
 #include "plugin/Kestrune.h"
+#include "plugin/boundary.h"
 #include "plugin/log.h"
 
 //-----------------------------------------------------------------------------
@@ -28,21 +29,26 @@ extern "C" {
 
 std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>* getPlugin()
 {
-    if (!pluginInstance) {
-        // The base's destructor is not virtual: the deleter must destroy a Kestrune.
-        pluginInstance = std::shared_ptr<Kestrune>(new Kestrune(), [](Kestrune* p) { delete p; });
-    }
+    // Out of memory the pointer stays empty: the host finds no plugin.
+    atBoundary("getPlugin", [] {
+        if (!pluginInstance) {
+            // The base's destructor is not virtual: the deleter must destroy a Kestrune.
+            pluginInstance = std::shared_ptr<Kestrune>(new Kestrune(), [](Kestrune* p) { delete p; });
+        }
+    });
     return &pluginInstance;
 }
 
 void deleteMe()
 {
-    if (!pluginInstance)
-        return;
-    // Empty the module's pointer first, then give up its reference.
-    auto reference = std::move(pluginInstance);
-    pluginInstance.reset();
-    reference.reset();
+    atBoundary("deleteMe", [] {
+        if (!pluginInstance)
+            return;
+        // Empty the module's pointer first, then give up its reference.
+        auto reference = std::move(pluginInstance);
+        pluginInstance.reset();
+        reference.reset();
+    });
 }
 
 const BakkesMod::Plugin::PluginDescriptor exports = {

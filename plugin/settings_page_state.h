@@ -70,4 +70,5 @@ struct SettingsPage {
     StatusLine statusLine;
     const char* addRefusal = nullptr;     // why the last add was refused, shown under its button
     const char* removeRefusal = nullptr;  // why the last removal was refused, shown under its button
+    bool failing = false;  // the last frame threw: a run of such frames is logged once
 };

@@ -8,6 +8,7 @@
 //   - Picker
 #include "ui/settings_page_internal.h"
 
+#include "plugin/boundary.h"
 #include "ui/row_id.h"
 
 #include <imgui.h>
@@ -141,6 +142,7 @@ bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
         open.widestRow = 0.0f;
     }
     open.filter.Draw("Filter");
+    plantedFault("picker");  // a test's fault inside the open list (plugin/boundary.h)
 
     const bool filtering = open.filter.IsActive();
     if (filtering)

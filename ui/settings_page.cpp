@@ -8,11 +8,15 @@
 // Index:
 //   - Small widgets
 //   - The page's sections
+//   - Unwinding after a throw
 //   - The page
 #include "ui/page_items.h"
 #include "ui/settings_page_internal.h"
 
+#include "plugin/boundary.h"
+
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace settings_page {
 
@@ -107,6 +111,47 @@ void drawWorkshopScan(Kestrune& plugin)
         plugin.rescanWorkshop();
 }
 
+//-----------------------------------------------------------------------------
+// Unwinding after a throw
+//-----------------------------------------------------------------------------
+
+// How deep Dear ImGui's stacks were when the page began. A page cut short by
+// an exception leaves open what it began (the open list's popup window, its
+// tooltip); the host then ends its own window and the frame expecting the
+// stacks as it left them, and Dear ImGui would end the wrong window, or stop
+// at its checks. Dear ImGui 1.86 has ErrorCheckEndWindowRecover, but it
+// unwinds to the start of the host's window, not to where the page began,
+// and the host's 1.75 has nothing of the kind: this is the small part of it
+// that the page needs, on members both releases have.
+struct StackDepth {
+    int windows = 0;  // the window stack: the host's window on top
+    int ids = 0;      // the host window's ID stack
+};
+
+StackDepth stackDepth()
+{
+    const ImGuiContext& g = *GImGui;
+    return {g.CurrentWindowStack.Size, g.CurrentWindow ? g.CurrentWindow->IDStack.Size : 0};
+}
+
+void unwindTo(const StackDepth& depth)
+{
+    ImGuiContext& g = *GImGui;
+    // Each window by the call that ends its kind: a popup's (the combo's)
+    // also leaves the popup stack as it found it.
+    while (g.CurrentWindowStack.Size > depth.windows && g.CurrentWindow) {
+        const ImGuiWindowFlags flags = g.CurrentWindow->Flags;
+        if (flags & ImGuiWindowFlags_Popup)
+            ImGui::EndPopup();
+        else if (flags & ImGuiWindowFlags_ChildWindow)
+            ImGui::EndChild();
+        else
+            ImGui::End();
+    }
+    while (g.CurrentWindow && g.CurrentWindow->IDStack.Size > depth.ids)
+        ImGui::PopID();
+}
+
 }  // namespace
 
 }  // namespace settings_page
@@ -115,7 +160,26 @@ void drawWorkshopScan(Kestrune& plugin)
 // The page
 //-----------------------------------------------------------------------------
 
+// The host's call: whatever the page throws is caught here, with Dear
+// ImGui's stacks put back as the host left them, so that its frame ends
+// well; a run of failing frames is logged once.
 void Kestrune::drawSettingsPage()
+{
+    using namespace settings_page;
+    atBoundary("drawSettingsPage", [this] {
+        if (!ImGui::GetCurrentContext())
+            return;  // no context attached: nothing can be drawn
+        const StackDepth depth = stackDepth();
+        try {
+            drawPage();
+        } catch (...) {
+            unwindTo(depth);
+            throw;
+        }
+    }, &settingsPage.failing);
+}
+
+void Kestrune::drawPage()
 {
     using namespace settings_page;
     ImGui::TextUnformatted("Kestrune Settings");

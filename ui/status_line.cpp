@@ -1,5 +1,6 @@
 // The settings page's status line: "N workshop maps in <folder>", and on a
-// second line what kept the last scan from the whole folder.
+// second line what kept the last scan from the whole folder (or, for a
+// folder too long to be one, "N workshop maps" and why).
 //
 // Index:
 //   - Wrapping
@@ -81,11 +82,17 @@ void drawStatusLine(Kestrune& plugin)
         // The count first, where it is seen at a glance. The folder is the
         // player's own text, cut as a label is: a path of megabytes would
         // cost every frame, and Dear ImGui cannot draw one at all.
-        const std::size_t shown = shownLabelBytes(folder);
-        line.text = std::to_string(count) + (count == 1 ? " workshop map in " : " workshop maps in ");
-        line.text.append(folder, 0, shown);
-        if (shown < folder.size())
-            line.text += "...";
+        line.text = std::to_string(count) + (count == 1 ? " workshop map" : " workshop maps");
+        if (scan.tooLong) {
+            // No folder was looked at, so none is named.
+            line.text += "\nMods folder path is too long";
+        } else {
+            const std::size_t shown = shownLabelBytes(folder);
+            line.text += " in ";
+            line.text.append(folder, 0, shown);
+            if (shown < folder.size())
+                line.text += "...";
+        }
         // So that the player sees the folder is the wrong one.
         if (scan.stoppedAfter != 0)
             line.text += "\nMods folder scan stopped after " + std::to_string(scan.stoppedAfter) + " entries";

@@ -137,18 +137,22 @@ TEST(Lifecycle, LoadTakesTheValuesTheHostKept)
         const char* settingsFile;  // null: none
         bool Kestrune::*field;
         bool want;
+        bool fileHasNoSay;  // the settings file, read again after the load, leaves the field as it is
     };
     const Row rows[] = {
-        {"switch on", "kestrune_enabled", "1", nullptr, &Kestrune::enabled, true},
-        {"switch off", "kestrune_enabled", "0", nullptr, &Kestrune::enabled, false},
-        // the settings file has no say in either
-        {"switch on, file", "kestrune_enabled", "1", "0\n1 0 0\n0 0 0\n", &Kestrune::enabled, true},
-        {"stay on", "kestrune_stay_in_lobby", "1", nullptr, &Kestrune::stayInLobbyOnWin, true},
+        {"switch on", "kestrune_enabled", "1", nullptr, &Kestrune::enabled, true, false},
+        {"switch off", "kestrune_enabled", "0", nullptr, &Kestrune::enabled, false, false},
+        // the settings file has no say in it: not at the load, nor read again
+        {"switch on, file", "kestrune_enabled", "1", "0\n1 0 0\n0 0 0\n", &Kestrune::enabled, true, true},
+        {"stay on", "kestrune_stay_in_lobby", "1", nullptr, &Kestrune::stayInLobbyOnWin, true, false},
         // loading the settings turns the option off; the variable's value comes after
-        {"stay on, file", "kestrune_stay_in_lobby", "1", "1\n0 1 0\n5 2 0\n", &Kestrune::stayInLobbyOnWin, true},
-        {"stay off, file", "kestrune_stay_in_lobby", "0", "1\n0 1 0\n5 2 0\n", &Kestrune::stayInLobbyOnWin, false},
-        {"routine on", "kestrune_rotate", "1", nullptr, &Kestrune::nextMapEachMatch, true},
-        {"routine on, file", "kestrune_rotate", "1", "1\n0 1 0\n5 2 0\n", &Kestrune::nextMapEachMatch, true},
+        {"stay on, file", "kestrune_stay_in_lobby", "1", "1\n0 1 0\n5 2 0\n", &Kestrune::stayInLobbyOnWin, true, false},
+        {"stay off, file", "kestrune_stay_in_lobby", "0", "1\n0 1 0\n5 2 0\n", &Kestrune::stayInLobbyOnWin, false, false},
+        {"routine on", "kestrune_rotate", "1", nullptr, &Kestrune::nextMapEachMatch, true, false},
+        // the settings file has no say in the routine: with every flag on in
+        // it, read at the load and read again, the routine is as the variable says
+        {"routine on, file", "kestrune_rotate", "1", "1\n1 1 1\n5 2 0\n", &Kestrune::nextMapEachMatch, true, true},
+        {"routine off, file", "kestrune_rotate", "0", "1\n1 1 1\n5 2 0\n", &Kestrune::nextMapEachMatch, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -160,6 +164,10 @@ TEST(Lifecycle, LoadTakesTheValuesTheHostKept)
         h.host.registerCvar(0, row.variable, row.kept, "", true, 0.0f, true, 1.0f);
         h.load();
         EXPECT_EQ(h.kestrune->*row.field, row.want);
+        if (row.fileHasNoSay) {
+            h.kestrune->loadSettings();
+            EXPECT_EQ(h.kestrune->*row.field, row.want) << "the settings file, read again, changed it";
+        }
     }
 }
 

@@ -106,10 +106,8 @@ TEST(MatchEnd, NextIndex)
         {"middle row", 1, 3, 2},
         {"last row wraps to the first", 2, 3, 0},
         {"one row", 0, 1, 0},
-        // a chosen map that is missing: the row after its index...
-        {"missing, inside", 1, 3, 2},
-        // ... or the first when that is past the end (the list shrank)
-        {"missing, past the end", 5, 3, 0},
+        // past the end (the list shrank): the first
+        {"past the end", 5, 3, 0},
         {"negative index", -4, 3, 0},
         {"index -1", -1, 3, 0},
         {"largest index", INT32_MAX, 3, 0},
@@ -119,6 +117,50 @@ TEST(MatchEnd, NextIndex)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(nextIndex(row.index, row.rows), row.want);
+    }
+}
+
+// A chosen pack or map that is missing keeps its index, and the routine
+// moves on from there as from a row: the row after the index, or the first
+// when that is past the end (the list shrank), and that row is the choice
+// from then on, no longer missing.
+TEST(MatchEnd, TheRoutineMovesOnFromAMissingChoice)
+{
+    const struct Row {
+        const char* what;
+        bool training;  // the training list; else the workshop list
+        std::int32_t index;
+        std::int32_t want;
+    } rows[] = {
+        {"missing pack, inside", true, 1, 2},
+        {"missing pack, past the end", true, 5, 0},
+        {"missing map, inside", false, 1, 2},
+        {"missing map, past the end", false, 5, 0},
+    };
+    const std::filesystem::path mods = "mods";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        testing_support::ScratchDir dir;
+        Kestrune k;
+        trainingMaps = {{"C0", "zero"}, {"C1", "one"}, {"C2", "two"}};
+        workshopMaps = {{(mods / "M0.upk").string(), "M0"}, {(mods / "M1.upk").string(), "M1"},
+                        {(mods / "M2.upk").string(), "M2"}};
+        k.workshopRoot = mods;
+        k.nextMapEachMatch = true;
+        std::int32_t& index = row.training ? k.trainingIndex : k.workshopIndex;
+        std::string& choice = row.training ? k.trainingChoice : k.workshopChoice;
+        bool& missing = row.training ? k.trainingMissing : k.workshopMissing;
+        (row.training ? k.loadTraining : k.loadWorkshop) = true;
+        index = row.index;
+        choice = "GONE";
+        missing = true;
+
+        k.moveToNextMaps();
+        EXPECT_EQ(index, row.want);
+        EXPECT_FALSE(missing);
+        EXPECT_EQ(choice, row.training ? "C" + std::to_string(row.want) : "M" + std::to_string(row.want) + ".upk");
+        trainingMaps.clear();
+        workshopMaps.clear();
     }
 }
 

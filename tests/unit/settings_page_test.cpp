@@ -5,6 +5,7 @@
 #include "fixture.h"
 
 #include "maps/map_choice.h"
+#include "maps/mods_folder.h"
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"
 #include "maps/settings_save_check_internal.h"
@@ -1181,6 +1182,7 @@ TEST(SettingsPage, StatusLineSaysWhatTheScanMet)
         std::vector<std::string> log;
     };
     const std::string longName = "/" + std::string(1 << 20, 'a');
+    const std::string longestPath = "/" + std::string(kLongestModsFolder - 1, 'a');
     const Row rows[] = {
         {"a folder of maps",
          [](const fs::path& work) {
@@ -1206,10 +1208,15 @@ TEST(SettingsPage, StatusLineSaysWhatTheScanMet)
          },
          kScanEntryLimit, "0 workshop maps in @FOLDER@\nMods folder cannot be read: Too many levels of symbolic links",
          {}},
-        // a megabyte of folder name: drawn cut at 256 bytes, then "..."
-        {"a folder name of a megabyte", [&](const fs::path&) { return longName; }, kScanEntryLimit,
-         "0 workshop maps in " + longName.substr(0, 256) + "...\nMods folder cannot be read: File name too long",
+        // as long as a path may be: looked at, and drawn cut at 256 bytes, then "..."
+        {"a folder of the longest path", [&](const fs::path&) { return longestPath; }, kScanEntryLimit,
+         "0 workshop maps in " + longestPath.substr(0, 256) + "...\nMods folder cannot be read: File name too long",
          {}},
+        // a byte longer, or a megabyte: no path at all, not looked at, not logged
+        {"a folder one byte longer than a path may be", [&](const fs::path&) { return longestPath + "a"; },
+         kScanEntryLimit, "0 workshop maps\nMods folder path is too long", {}},
+        {"a folder name of a megabyte", [&](const fs::path&) { return longName; }, kScanEntryLimit,
+         "0 workshop maps\nMods folder path is too long", {}},
 #endif
     };
     for (const Row& row : rows) {

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <functional>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -247,7 +248,9 @@ TEST(TrainingFile, OutOfMemoryIsNotAnExit)
              const StoredSettings before = values;
              return !readSettingsFile(kSettingsFileName, values) && values == before;
          }},
-        // Whatever the walk manages with no room at all, it comes back.
+        // With no room at all the walk comes back with what it found, or
+        // throws with the list as it was (the plugin catches it at the edge
+        // to the host): never half a list.
         {"the folder scan with no room to grow",
          [] {
              for (int i = 0; i < 200; ++i)
@@ -255,8 +258,13 @@ TEST(TrainingFile, OutOfMemoryIsNotAnExit)
          },
          0,
          [] {
-             scanWorkshopMaps("mods");
-             return true;
+             workshopMaps = {{"stale", "row"}};
+             try {
+                 scanWorkshopMaps("mods");
+                 return true;
+             } catch (const std::bad_alloc&) {
+                 return workshopMaps.size() == 1 && workshopMaps[0].loadArg == "stale";
+             }
          }},
     };
     for (const Row& row : table) {
