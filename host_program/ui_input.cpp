@@ -240,7 +240,8 @@ bool clickRowAt(Driver& d, ImGuiWindow* list, int position)
     return throughTheList(d, list, clickIfDrawn);
 }
 
-// Clicks the first row in the list whose text reads `text`.
+// Clicks the first row in the list whose text, or whose label alone, reads
+// `text`.
 bool clickRowShowing(Driver& d, ImGuiWindow* list, const std::string& text)
 {
     return throughTheList(d, list, [&] {
@@ -248,7 +249,7 @@ bool clickRowShowing(Driver& d, ImGuiWindow* list, const std::string& text)
         const auto [first, end] = rows.shownInView();
         for (int shown = first; shown < end; ++shown) {
             const ImRect rect = rows.row(shown);
-            if (textOf(glyphsIn(*list->DrawList, rect), rowTextStart(list)) == text)
+            if (rowReads(glyphsIn(*list->DrawList, rect), rowTextStart(list), text))
                 return d.clickIn(rect, list);
         }
         return false;

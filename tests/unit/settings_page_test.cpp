@@ -508,8 +508,8 @@ TEST(SettingsPage, RowsShowTheirWholeLabelAndAClickSelectsThatRow)
     writeFile(kTrainingFileName, "X1,x##y\nX2,x\nX3,x##y\nX4,a###b\nX5, lead\n");
     p.load();
     p.ui("open \"Training Packs\"");
-    EXPECT_EQ(p.driver.shownRows(), "x##y\nx\nx##y\na###b\n lead");
-    // The same label twice: each row is its own.
+    // The same label twice: each row is its own, and shows its code.
+    EXPECT_EQ(p.driver.shownRows(), "x##y  (X1)\nx\nx##y  (X3)\na###b\n lead");
     p.ui("pick \"Training Packs\" #2");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 2);
     EXPECT_EQ(p.driver.shownIn("Training Packs"), "x");  // the preview stops at "##"
