@@ -155,9 +155,12 @@ struct RowWanted {
 
 // Opens the picker `label` unless its list is open already.
 bool openPicker(Driver& d, const std::string& label, std::string* error);
+enum class RowAction { click, hover };
+
 // Finds the row wanted in the open list, among the rows it shows, and
-// clicks it.
-bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std::string* error);
+// clicks it, or only leaves the pointer over it.
+bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std::string* error,
+              RowAction action = RowAction::click);
 // The item LABEL drawn in the open list (its filter), brought into view.
 bool findListItem(Driver& d, const std::string& label, ImGuiID* id, ImRect* rect);
 
