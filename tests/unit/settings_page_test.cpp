@@ -833,6 +833,7 @@ TEST(SettingsPage, RowsToldApartStayWithinTheCut)
         const std::string second = row.shows.substr(row.shows.find('\n') + 1);
         EXPECT_EQ(p.driver.shownIn("Training Packs").value_or("").substr(0, 12), first.substr(0, 12));
         p.ui("open \"Training Packs\"");
+        p.ui("frame 2");  // the list fits itself to its widest row a frame late with some releases
         EXPECT_EQ(p.driver.shownRows(), row.shows);
         p.ui("pick \"Training Packs\" \"" + second + "\"");
         EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
