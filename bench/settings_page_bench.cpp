@@ -11,7 +11,11 @@
 //   - the page with a 100,000-row "Training Packs" list open, against the
 //     74-row "Maps" list open: only the rows in view are drawn; and the same
 //     with a filter typed that keeps about 1% of the rows, unchanged between
-//     frames, so not applied again;
+//     frames, so not applied again; and a 100,000-row list in which every
+//     label is shared by two rows, each drawn with the greyed code that
+//     tells it apart (made once when the list changed, not per frame);
+//   - for scale, what telling apart 100,000 workshop maps of shared names
+//     costs once, after a change of the list, against the page closed;
 //   - for scale, one stat of the settings file (what the save's check makes
 //     at each of its looks), against the page closed.
 // The settings file goes to a folder under the current directory, so the
@@ -20,6 +24,7 @@
 // printed after the table are of the medians of the wall-clock times.
 #include "host/game.h"
 #include "maps/map_choice.h"
+#include "maps/row_tails.h"
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"
 #include "plugin/Kestrune.h"
@@ -339,6 +344,51 @@ void FrameTrainingOpen100kFiltered(benchmark::State& state)
 }
 BENCHMARK(FrameTrainingOpen100kFiltered)->UseRealTime();
 
+// Every label shared by two rows: each row draws its greyed code after the
+// label. What tells them apart was made before the measured frames (when the
+// list changed); a frame only draws it.
+void FrameTrainingOpen100kShared(benchmark::State& state)
+{
+    Kestrune& k = *g_bench->kestrune;
+    MapList shared;
+    shared.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        shared.push_back({"A503-264C-A7EB-" + std::to_string(1000000 + i), "Training pack number " + std::to_string(i / 2)});
+    MapList kept = trainingMaps;
+    replaceTrainingMaps(std::move(shared));
+    k.loadFreeplay = false;
+    k.loadTraining = true;
+    k.trainingIndex = 50000;
+    g_bench->closeLists();
+    g_bench->frame(Bench::Shows::Page, "Training Packs");
+    g_bench->frame(Bench::Shows::Page);
+    if (GImGui->OpenPopupStack.Size != 1)
+        state.SkipWithError("the Training Packs list did not open");
+    const std::uint64_t made = k.settingsPage.trainingTails.made;
+    for (auto _ : state)
+        g_bench->measuredFrame(Bench::Shows::Page);
+    if (k.settingsPage.trainingTails.made != made)
+        state.SkipWithError("the rows were told apart again on frames that changed nothing");
+    g_bench->closeLists();
+    replaceTrainingMaps(std::move(kept));
+    k.loadTraining = false;
+    k.loadFreeplay = true;
+}
+BENCHMARK(FrameTrainingOpen100kShared)->UseRealTime();
+
+// Once per change of a list, not per frame: 100,000 workshop maps, every file
+// name in two folders ("<n>/Course<n/2>.upk"), told apart by folder.
+void TellApart100kWorkshopMaps(benchmark::State& state)
+{
+    MapList maps;
+    maps.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        maps.push_back({std::to_string(i) + "/Maps/Course" + std::to_string(i / 2) + ".upk", "Course" + std::to_string(i / 2)});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(folderTails(maps, [](const MapChoice& row) { return row.loadArg; }));
+}
+BENCHMARK(TellApart100kWorkshopMaps)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The save check's one system call, alone, as each of its looks makes it:
 // on a virtual machine it would be a large part of a frame with a list open
 // if it were made every frame, not four times a second.
@@ -388,6 +438,8 @@ int main(int argc, char** argv)
             reporter.printRatio("\"Maps\" list open, with its save / page closed (target <= 1.5)", "FramePageMapsOpen/real_time", "FramePageClosed/real_time");
             reporter.printRatio("100,000-row list open / \"Maps\" list open (target <= 2)", "FrameTrainingOpen100k/real_time", "FramePageMapsOpen/real_time");
             reporter.printRatio("100,000-row list open, filtered to 1% / \"Maps\" list open (target <= 2)", "FrameTrainingOpen100kFiltered/real_time", "FramePageMapsOpen/real_time");
+            reporter.printRatio("100,000-row list, every label shared by two rows, open / \"Maps\" list open (target <= 2)", "FrameTrainingOpen100kShared/real_time", "FramePageMapsOpen/real_time");
+            reporter.printRatio("telling apart 100,000 workshop maps of shared names, once / page closed", "TellApart100kWorkshopMaps/real_time", "FramePageClosed/real_time");
             reporter.printRatio("one stat of the settings file / page closed", "StatOfSettingsFile/real_time", "FramePageClosed/real_time");
         } else {
             std::fprintf(stderr,

@@ -60,9 +60,17 @@ constexpr const char* kHelp =
     "  ui click LABEL               click a check box, radio button or button\n"
     "  ui type LABEL TEXT           type TEXT into a text field, then Enter\n"
     "  ui pick LABEL ROW            choose a row of a map list: its text, or #N\n"
-    "                               for the row at position N, counting from 0\n"
+    "                               for the row at position N, counting from 0; a\n"
+    "                               row of a label other rows have too shows what\n"
+    "                               tells it apart, greyed: \"Course  (a)\" (a pack's\n"
+    "                               code, a map's last folder names); it is picked by\n"
+    "                               all it shows, or by its label alone (the first\n"
+    "                               row of that label)\n"
     "  ui open LABEL / ui close     open a map list and leave it open / close it\n"
     "  ui hover LABEL               hover LABEL and print its tooltip\n"
+    "  ui hover LABEL ROW           hover a row of a map list, found as ui pick finds\n"
+    "                               it, and print its tooltip: the pack's code, or\n"
+    "                               the map's path below the mods folder\n"
     "  ui text                      print each text the page draws, in drawing order\n";
 
 }  // namespace

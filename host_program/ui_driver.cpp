@@ -154,9 +154,39 @@ bool UiDriver::run(const std::string& args, std::string* error)
             frame();
         return true;
     }
+    // Says the tooltips showing after the frames drawn.
+    const auto sayTooltips = [&] {
+        // A tooltip shows from the second frame under the pointer: the first
+        // one only measures it.
+        frame();
+        for (const std::string& text : shownTooltips())
+            state_->say("tooltip: " + text);
+        return true;
+    };
+    // The ROW of `pick` and `hover`: what it shows, or #N.
+    const auto rowWanted = [](const std::string& row, bool quoted, RowWanted* wanted) {
+        if (quoted || row.size() < 2 || row[0] != '#') {
+            wanted->text = shownForm(row);
+            return true;
+        }
+        const auto [end, ec] = std::from_chars(row.data() + 1, row.data() + row.size(), wanted->position);
+        return ec == std::errc() && end == row.data() + row.size() && wanted->position >= 0;
+    };
+
     if (verb == "click" || verb == "hover" || verb == "open") {
         if (!takeWord(rest, &label))
             return usage(verb + " LABEL");
+        // `hover LABEL ROW`: a row of the picker LABEL, as `pick` finds it.
+        std::string row;
+        bool quoted = false;
+        if (std::string_view more = rest; verb == "hover" && takeWord(more, &row, &quoted) && nothingLeft(more)) {
+            RowWanted wanted;
+            if (!rowWanted(row, quoted, &wanted))
+                return usage("hover LABEL [ROW], ROW a text or #N");
+            if (!openPicker(d, label, error) || !clickRow(d, label, wanted, error, RowAction::hover))
+                return false;
+            return sayTooltips();
+        }
         if (!nothingLeft(rest))
             return unquoted(verb + " LABEL", "", label);
         if (verb == "open") {
@@ -171,13 +201,8 @@ bool UiDriver::run(const std::string& args, std::string* error)
         ImRect rect;
         if (!d.findPageItem(label, &id, &rect, error))
             return false;
-        // A tooltip shows from the second frame under the pointer: the first
-        // one only measures it.
         d.moveMouse(rect.GetCenter());
-        frame();
-        for (const std::string& text : shownTooltips())
-            state_->say("tooltip: " + text);
-        return true;
+        return sayTooltips();
     }
     if (verb == "type") {
         if (!takeWord(rest, &label))
@@ -221,13 +246,8 @@ bool UiDriver::run(const std::string& args, std::string* error)
             return unquoted("pick LABEL ROW", (label.find(' ') != std::string::npos ? "\"" + label + "\"" : label) + " ",
                             row);
         RowWanted wanted;
-        if (!quoted && row.size() > 1 && row[0] == '#') {
-            const auto [end, ec] = std::from_chars(row.data() + 1, row.data() + row.size(), wanted.position);
-            if (ec != std::errc() || end != row.data() + row.size() || wanted.position < 0)
-                return usage("pick LABEL ROW, ROW a text or #N");
-        } else {
-            wanted.text = shownForm(row);
-        }
+        if (!rowWanted(row, quoted, &wanted))
+            return usage("pick LABEL ROW, ROW a text or #N");
         if (!openPicker(d, label, error))
             return false;
         return clickRow(d, label, wanted, error);

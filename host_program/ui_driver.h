@@ -13,15 +13,16 @@
 //   ui open LABEL           open the picker LABEL and leave it open
 //   ui close                close the open picker, if any
 //   ui hover LABEL          hover LABEL; "tooltip: TEXT" when one shows
-//   ui text                 "text: TEXT" for each text the page drew in one
-//                           frame, in drawing order, one per run of text
+//   ui hover LABEL ROW      the same over a row of the picker LABEL's list
 //   ui text                 "text: TEXT" for each text the page drew in one
 //                           frame, in drawing order, one per run of text
 //
 // LABEL and ROW may be in double quotes; ROW may be #N, the row at position N
 // from 0 in the whole list ("#N" in quotes is a text). A row is matched by
 // what it shows, so spaces at the end of a label do not count, and a long
-// label by its shortened text. Where a text repeats, the first match counts.
+// label by its shortened text; a row that shows greyed text after its label
+// (what tells it from rows of the same label) is matched by all it shows or
+// by its label alone. Where a text repeats, the first match counts.
 // The list is scrolled as needed, and only the rows its filter shows can be
 // picked. Before acting on an item of the page, an open picker is closed
 // (Escape), as a click elsewhere would; the open list's own filter is the

@@ -77,6 +77,7 @@ struct ShownGlyph {
     ImWchar codepoint;
     float x, y;     // pen position: where the glyph's cell starts
     float advance;
+    ImU32 colour;
 };
 
 // The glyphs drawn into `list` whose cell starts inside `area`.
@@ -84,6 +85,10 @@ std::vector<ShownGlyph> glyphsIn(const ImDrawList& list, const ImRect& area);
 // Lines of text top to bottom. Blank cells between glyphs read as spaces;
 // with `startX`, so do blank cells before a line's first glyph.
 std::string textOf(std::vector<ShownGlyph> glyphs, std::optional<float> startX = std::nullopt);
+// Whether a row of a list, its glyphs starting at `startX`, reads `text`:
+// all it shows, or its label alone without the greyed text after it that
+// tells it from rows of the same label.
+bool rowReads(const std::vector<ShownGlyph>& glyphs, float startX, const std::string& text);
 // `text` as the font shows it: characters it has no glyph for read as its
 // fallback glyph, invisible ones as blanks; trailing blanks do not show.
 std::string shownForm(const std::string& text);
@@ -150,9 +155,12 @@ struct RowWanted {
 
 // Opens the picker `label` unless its list is open already.
 bool openPicker(Driver& d, const std::string& label, std::string* error);
+enum class RowAction { click, hover };
+
 // Finds the row wanted in the open list, among the rows it shows, and
-// clicks it.
-bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std::string* error);
+// clicks it, or only leaves the pointer over it.
+bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std::string* error,
+              RowAction action = RowAction::click);
 // The item LABEL drawn in the open list (its filter), brought into view.
 bool findListItem(Driver& d, const std::string& label, ImGuiID* id, ImRect* rect);
 

@@ -223,18 +223,29 @@ bool throughTheList(Driver& d, ImGuiWindow* list, Found found)
     return false;
 }
 
+// The pointer onto a row of the open list, and a click there unless only
+// hovering was asked for. False when the row is not under the pointer.
+bool actOnRow(Driver& d, const ImRect& rect, const ImGuiWindow* list, ImGuiID id, RowAction action)
+{
+    if (action == RowAction::click)
+        return id ? d.click(rect, id) : d.clickIn(rect, list);
+    d.moveMouse(rect.GetCenter());
+    const ImGuiContext& g = *GImGui;
+    return g.HoveredWindow == list && (id ? g.HoveredId == id : g.HoveredId != 0);
+}
+
 // Clicks the row at `position` of the full list, when it is one the list
 // shows. The rows drawn are those in view, so the list is scrolled first to
 // where the row stands when the filter hides nothing, then, if it is not
 // there, looked through from the top.
-bool clickRowAt(Driver& d, ImGuiWindow* list, int position)
+bool clickRowAt(Driver& d, ImGuiWindow* list, int position, RowAction action)
 {
     const ImGuiID id = rowId(list, position);
     const auto clickIfDrawn = [&] {
         ImRect rect;
         if (!d.locate(list, id, &rect) || !listRows(list).lineInView(rect))
             return false;
-        return d.click(rect, id);
+        return actOnRow(d, rect, list, id, action);
     };
     const ListRows rows = listRows(list);
     const float contentTop = rows.top + list->Scroll.y;  // the first row's top, unscrolled
@@ -244,16 +255,17 @@ bool clickRowAt(Driver& d, ImGuiWindow* list, int position)
     return throughTheList(d, list, clickIfDrawn);
 }
 
-// Clicks the first row in the list whose text reads `text`.
-bool clickRowShowing(Driver& d, ImGuiWindow* list, const std::string& text)
+// Clicks the first row in the list whose text, or whose label alone, reads
+// `text`.
+bool clickRowShowing(Driver& d, ImGuiWindow* list, const std::string& text, RowAction action)
 {
     return throughTheList(d, list, [&] {
         const ListRows rows = listRows(list);
         const auto [first, end] = rows.shownInView();
         for (int shown = first; shown < end; ++shown) {
             const ImRect rect = rows.row(shown);
-            if (textOf(glyphsIn(*list->DrawList, rect), rowTextStart(list)) == text)
-                return d.clickIn(rect, list);
+            if (rowReads(glyphsIn(*list->DrawList, rect), rowTextStart(list), text))
+                return actOnRow(d, rect, list, 0, action);
         }
         return false;
     });
@@ -354,7 +366,7 @@ std::string aboutTheRows(Driver& d, ImGuiWindow* list, const RowWanted& wanted)
 
 }  // namespace
 
-bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std::string* error)
+bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std::string* error, RowAction action)
 {
     ImGuiWindow* list = openListWindow();
     if (!list) {
@@ -363,7 +375,7 @@ bool clickRow(Driver& d, const std::string& label, const RowWanted& wanted, std:
     }
     d.frame();  // the list takes the focus on the frame after it opens
     const bool clicked =
-        wanted.position >= 0 ? clickRowAt(d, list, wanted.position) : clickRowShowing(d, list, wanted.text);
+        wanted.position >= 0 ? clickRowAt(d, list, wanted.position, action) : clickRowShowing(d, list, wanted.text, action);
     if (clicked)
         return true;
     *error = "no row " + (wanted.position >= 0 ? "#" + std::to_string(wanted.position) : "\"" + wanted.text + "\"") +

@@ -70,7 +70,7 @@ std::vector<ShownGlyph> glyphsIn(const ImDrawList& list, const ImRect& area)
         const float x = v[i].pos.x - glyph->X0 * scale;
         const float y = v[i].pos.y - glyph->Y0 * scale;
         if (x >= area.Min.x - 0.5f && x < area.Max.x && y >= area.Min.y - 0.5f && y < area.Max.y)
-            out.push_back({static_cast<ImWchar>(glyph->Codepoint), x, y, glyph->AdvanceX * scale});
+            out.push_back({static_cast<ImWchar>(glyph->Codepoint), x, y, glyph->AdvanceX * scale, v[i].col});
         i += 4;
     }
     return out;
@@ -103,6 +103,19 @@ std::string textOf(std::vector<ShownGlyph> glyphs, std::optional<float> startX)
     return out;
 }
 
+bool rowReads(const std::vector<ShownGlyph>& glyphs, float startX, const std::string& text)
+{
+    if (textOf(glyphs, startX) == text)
+        return true;
+    // The row's own label: its glyphs less those drawn greyed after it.
+    const ImU32 greyed = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+    std::vector<ShownGlyph> own;
+    for (const ShownGlyph& g : glyphs)
+        if (g.colour != greyed)
+            own.push_back(g);
+    return own.size() < glyphs.size() && textOf(std::move(own), startX) == text;
+}
+
 std::string shownForm(const std::string& text)
 {
     const ImFont* font = shownFont();
@@ -132,8 +145,10 @@ std::string shownForm(const std::string& text)
 namespace {
 
 // Glyphs, in the order given, as runs of text: a run ends where the next
-// glyph is on another line or more than about a space on, and, with
-// `breakBackwards`, where it steps back (drawing order starts a new text).
+// glyph is on another line or more than about two spaces on (a row's label
+// and the greyed text that tells it apart, two spaces after it, read as one),
+// and, with `breakBackwards`, where it steps back (drawing order starts a new
+// text).
 std::vector<std::string> runsOf(const std::vector<ShownGlyph>& glyphs, bool breakBackwards)
 {
     const float space = spaceAdvance();
@@ -141,7 +156,7 @@ std::vector<std::string> runsOf(const std::vector<ShownGlyph>& glyphs, bool brea
     float lineY = 0.0f, pen = 0.0f;
     for (const ShownGlyph& g : glyphs) {
         const bool sameRun = !runs.empty() && std::fabs(g.y - lineY) < 1.0f &&
-                             (!breakBackwards || g.x >= pen - 0.5f) && g.x - pen <= space * 1.5f;
+                             (!breakBackwards || g.x >= pen - 0.5f) && g.x - pen <= space * 2.5f;
         if (!sameRun) {
             runs.emplace_back();
             lineY = g.y;

@@ -20,6 +20,18 @@
 // hundreds of megabytes would overflow them. What is stored is unchanged.
 inline constexpr std::size_t kLabelShownBytes = 256;
 
+// Which list, in which state, something was made from: a cache of it is made
+// again when any of these changed.
+struct ListStamp {
+    const MapList* list = nullptr;
+    const MapChoice* storage = nullptr;  // moved by most changes of the list
+    std::size_t size = 0;
+    std::uint64_t listChanges = 0;       // mapListsChanged, for the changes that do not move it
+
+    static ListStamp of(const MapList& list) { return {&list, list.data(), list.size(), mapListsChanged}; }
+    bool operator==(const ListStamp&) const = default;
+};
+
 // The open list. Only one list is open at a time, and each opening starts
 // from an empty filter, so one is enough (ui/map_picker.cpp).
 struct OpenList {
@@ -31,12 +43,10 @@ struct OpenList {
     // would stall the game for as long as the filter is set.
     struct Source {
         bool valid = false;
-        const MapList* list = nullptr;
-        const MapChoice* storage = nullptr;  // moved by most changes of the list
-        std::size_t size = 0;
-        std::uint64_t listChanges = 0;  // mapListsChanged, for the changes that do not move it
+        ListStamp list;
         char filter[sizeof(ImGuiTextFilter::InputBuf)] = {};
     } filteredFrom;
+    std::string rowText;  // a row's label and what tells it apart, as the filter sees them
     // How many times the rows were run through the filter, for tests: once
     // for each change of the filter's text or of the list, none for a frame
     // that changes neither.
@@ -45,6 +55,16 @@ struct OpenList {
     // its content, and only the rows in view are content: without this it
     // would narrow and widen as it scrolls past long and short names.
     float widestRow = 0.0f;
+};
+
+// What tells apart the rows of a list that share a label, drawn greyed after
+// such a row's label (ui/map_picker.cpp). Made when the list changed, never
+// per frame: it sorts the whole list.
+struct RowTails {
+    bool valid = false;
+    ListStamp list;
+    std::vector<std::string> drawn;  // per row: empty, or "  (TAIL)" cut to fit the row
+    std::uint64_t made = 0;          // how many times it was made, for tests
 };
 
 // "N workshop maps in <folder>", and on a second line what kept the scan
@@ -65,8 +85,11 @@ struct SettingsPage {
     // A picker's preview: a label cut short with "..." after it, as one text
     // with its own terminator (the combo takes a C string), or a chosen map
     // that no row has. Kept, so that its storage is not made each frame.
+    // A label drawn with its tail is cut so that both fit kLabelShownBytes.
     char previewBuffer[kLabelShownBytes + 4] = {};
     std::string missingPreview;
+    RowTails trainingTails;
+    RowTails workshopTails;
     StatusLine statusLine;
     const char* addRefusal = nullptr;     // why the last add was refused, shown under its button
     const char* removeRefusal = nullptr;  // why the last removal was refused, shown under its button

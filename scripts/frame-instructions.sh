@@ -15,7 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '%-32s %12s %8s\n' benchmark instructions frames
 for name in FrameEmptyWindow FrameSameWidgetsBare FramePageClosed FramePageMapsOpen \
-            FrameTrainingOpen100k FrameTrainingOpen100kFiltered; do
+            FrameTrainingOpen100k FrameTrainingOpen100kFiltered FrameTrainingOpen100kShared; do
   out="$work/$name.out"
   # The benchmark's own folder, as when it is run plainly.
   (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*Bench::measuredFrame*' \

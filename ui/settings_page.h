@@ -16,9 +16,10 @@ extern char newTrainingCode[32];
 extern char newTrainingName[64];
 
 // How many leading bytes of `label` are drawn: all of it when it fits,
-// otherwise at most kLabelShownBytes (plugin/settings_page_state.h), ending
-// before a UTF-8 character the cut would split.
-std::size_t shownLabelBytes(std::string_view label);
+// otherwise at most `limit` (kLabelShownBytes, plugin/settings_page_state.h,
+// less what is drawn after the label), ending before a UTF-8 character the
+// cut would split.
+std::size_t shownLabelBytes(std::string_view label, std::size_t limit = kLabelShownBytes);
 
 // `text` with a line feed at each place where Dear ImGui's wrapped text would
 // break it at `width` pixels in `font` at `fontSize`: drawn as it stands, it

@@ -17,11 +17,19 @@ namespace settings_page {
 // Under an item: its tooltip while the mouse is over it.
 void tooltipWhenHovered(const char* text);
 
+// What a picker's rows show besides their labels: after a label another row
+// shares, what tells them apart; and over any row, a tooltip saying what it is.
+enum class RowsApart {
+    no,        // the built-in arenas: every label its own
+    byCode,    // training packs: the pack's code
+    byFolder,  // workshop maps: the path below the mods folder
+};
+
 // One combo over `list` selecting into `index`. `missing` is the identity of
 // a chosen map that no row has: no row is the current one then, whatever the
 // index. True when a row was clicked.
 bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::int32_t& index,
-                const std::string* missing = nullptr);
+                const std::string* missing = nullptr, RowsApart apart = RowsApart::no);
 
 // "Add a Training Map" and its form; "Remove Training Map" only beside a
 // training picker that shows.

@@ -511,8 +511,8 @@ TEST(SettingsPage, RowsShowTheirWholeLabelAndAClickSelectsThatRow)
     writeFile(kTrainingFileName, "X1,x##y\nX2,x\nX3,x##y\nX4,a###b\nX5, lead\n");
     p.load();
     p.ui("open \"Training Packs\"");
-    EXPECT_EQ(p.driver.shownRows(), "x##y\nx\nx##y\na###b\n lead");
-    // The same label twice: each row is its own.
+    // The same label twice: each row is its own, and shows its code.
+    EXPECT_EQ(p.driver.shownRows(), "x##y  (X1)\nx\nx##y  (X3)\na###b\n lead");
     p.ui("pick \"Training Packs\" #2");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 2);
     EXPECT_EQ(p.driver.shownIn("Training Packs"), "x");  // the preview stops at "##"
@@ -793,6 +793,120 @@ TEST(SettingsPage, AVeryLongLabelIsDrawnShortened)
     EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
     EXPECT_EQ(trainingMaps[1].label, name);
     EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_training LONG"});
+}
+
+// A row of a label another row has too shows what tells it apart after the
+// label, and both together stay within the page's cut: the label gives way,
+// and a tail longer than a short end is cut from the left, where it says
+// least. The preview of the chosen row reads the same.
+TEST(SettingsPage, RowsToldApartStayWithinTheCut)
+{
+    // Two-byte characters, so that a whole row fits the screen.
+    const auto es = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "\xc3\xa9";
+        return text;
+    };
+    const std::string longName = es(150);
+    const std::string longCode = std::string(80, 'C') + "END";
+    struct Row {
+        const char* what;
+        std::string file;   // training_maps.txt, the first pack chosen
+        std::string shows;  // the open list's rows
+    };
+    const Row rows[] = {
+        {"a long name: cut to leave room for the code",
+         "C1," + longName + "\nC2," + longName + "\n",
+         es(125) + "...  (C1)\n" + es(125) + "...  (C2)"},
+        {"a long code: its last 64 bytes",
+         "C1,Name\n" + longCode + ",Name\n",
+         "Name  (C1)\nName  (..." + longCode.substr(longCode.size() - 64) + ")"},
+        {"names of their own: as before",
+         "C1," + longName + "\nC2,Other\n",
+         es(128) + "...\nOther"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
+        writeFile(kTrainingFileName, row.file);
+        p.load();
+        const std::string first = row.shows.substr(0, row.shows.find('\n'));
+        const std::string second = row.shows.substr(row.shows.find('\n') + 1);
+        EXPECT_EQ(p.driver.shownIn("Training Packs").value_or("").substr(0, 12), first.substr(0, 12));
+        p.ui("open \"Training Packs\"");
+        p.ui("frame 2");  // the list fits itself to its widest row a frame late with some releases
+        EXPECT_EQ(p.driver.shownRows(), row.shows);
+        p.ui("pick \"Training Packs\" \"" + second + "\"");
+        EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
+    }
+}
+
+// What tells rows apart is made when their list changes, not in every frame
+// the list is drawn: sorting 100,000 rows each frame would stall the game.
+TEST(SettingsPage, RowsAreToldApartOncePerChangeOfTheirList)
+{
+    Page p;
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
+    writeFile(kTrainingFileName, "A1,Dribbles\nB2,Dribbles\n");
+    p.load();
+    const RowTails& tails = p.h.kestrune->settingsPage.trainingTails;
+    p.ui("open \"Training Packs\"");
+    const std::uint64_t made = tails.made;
+    p.ui("frame 5");
+    EXPECT_EQ(tails.made, made);
+    EXPECT_EQ(p.driver.shownRows(), "Dribbles  (A1)\nDribbles  (B2)");
+    p.ui("close");
+    p.ui("type \"Training Map Code\" C3");
+    p.ui("type \"Training Map Name\" Aerials");
+    p.ui("click \"Add Training Map\"");
+    p.ui("open \"Training Packs\"");
+    EXPECT_EQ(tails.made, made + 1);
+    EXPECT_EQ(p.driver.shownRows(), "Dribbles  (A1)\nDribbles  (B2)\nAerials");
+    // Removed by hand: the one left of that name is its own again.
+    writeFile(kTrainingFileName, "A1,Dribbles\nC3,Aerials\n");
+    p.ui("close");
+    p.ui("pick \"Training Packs\" Aerials");
+    p.ui("click \"Remove Training Map\"");
+    p.ui("open \"Training Packs\"");
+    EXPECT_EQ(p.driver.shownRows(), "Dribbles");
+}
+
+// Hovering a row says what it is, whether or not its label is its own: a
+// pack's code, a map's path below the mods folder.
+TEST(SettingsPage, HoveringARowShowsItsCodeOrPath)
+{
+    Page p;
+    writeFile(kSettingsFileName, "0\n0 1 1\n0 0 0\n");
+    writeFile(kTrainingFileName, "A1,Dribbles\nB2,Aerials\nC3,Dribbles\n");
+    const fs::path mods = fs::absolute(p.dir.path()) / "mods";
+    writeFile(mods / "x" / "Maps" / "Course.upk", "");
+    writeFile(mods / "Solo.upk", "");
+    p.load();
+    p.h.console("kestrune_mods_folder " + mods.string());
+    struct Row {
+        const char* line;
+        const char* tooltip;
+    };
+    const Row rows[] = {
+        {"hover \"Training Packs\" \"Dribbles  (C3)\"", "C3"},
+        {"hover \"Training Packs\" Aerials", "B2"},
+        {"hover \"Workshop Maps\" Course", "x/Maps/Course.upk"},
+        {"hover \"Workshop Maps\" Solo", "Solo.upk"},
+        {"click Freeplay", nullptr},
+        {"hover Maps #0", nullptr},  // the arenas' names are their own
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        p.h.take();
+        p.ui(row.line);
+        const std::vector<std::string> want =
+            row.tooltip ? std::vector<std::string>{std::string("host: tooltip: ") + row.tooltip}
+                        : std::vector<std::string>{};
+        EXPECT_EQ(p.h.take(), want);
+        p.ui("close");
+    }
 }
 
 //-----------------------------------------------------------------------------
