@@ -3,11 +3,11 @@
 # nothing is logged, and the plugin's share of the run is small. The same
 # value given to "kr_training_maps", which the plugin never reads, is the
 # host program's own cost of reading and storing it: the run with the
-# folder must take less than twice as long. Under POSIX both runs have their
-# address space limited, so that memory the plugin would take for the value
-# ends the run instead of swapping.
+# folder must take less than twice as long. With LIMIT_MEMORY (POSIX, no
+# AddressSanitizer) both runs have their address space limited, so that
+# memory the plugin would take for the value ends the run instead of swapping.
 #
-#   cmake -DHOST=<program;args> -DWORK=<dir> -DPOSIX=ON|OFF -P long_mods_folder.cmake
+#   cmake -DHOST=<program;args> -DWORK=<dir> -DLIMIT_MEMORY=ON|OFF -P long_mods_folder.cmake
 cmake_minimum_required(VERSION 3.23)  # string(TIMESTAMP) with %f
 
 set(limit_kib 800000)
@@ -17,7 +17,7 @@ file(MAKE_DIRECTORY "${WORK}")
 # Seconds (with microseconds) of one run of the host on `script`; fails the
 # test unless it exits 0. Its output in `out_var`.
 function(run_host script out_var seconds_var)
-  if(POSIX)
+  if(LIMIT_MEMORY)
     set(command sh -c "ulimit -v ${limit_kib} && exec \"$@\"" sh ${HOST})
   else()
     set(command ${HOST})
