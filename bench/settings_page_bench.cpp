@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -317,9 +318,11 @@ int main(int argc, char** argv)
     {
         Bench bench;
         g_bench = &bench;
+        MapList rows;
         for (int i = 0; i < 100000; ++i)
-            addTrainingPack({"A503-264C-A7EB-" + std::to_string(1000000 + i),
-                             "Training pack number " + std::to_string(i)});
+            rows.push_back({"A503-264C-A7EB-" + std::to_string(1000000 + i),
+                            "Training pack number " + std::to_string(i)});
+        replaceTrainingMaps(std::move(rows));
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         std::printf("\n");

@@ -4,6 +4,8 @@
 #include "maps/safe_write.h"
 #include "maps/text_lines.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -81,9 +83,22 @@ bool loadTrainingMaps(const std::filesystem::path& file)
     return readTrainingFile(file, trainingMaps);
 }
 
-bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows)
+bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows, std::string* why)
 {
-    return replaceFileText(file, formatTrainingMaps(rows));
+    std::string text;
+    try {
+        text = formatTrainingMaps(rows);
+    } catch (...) {
+        // No memory for the text: the file stays as it was, and the reason
+        // is the one the write gives for the same want.
+        try {
+            if (why)
+                *why = std::strerror(ENOMEM);
+        } catch (...) {
+        }
+        return false;
+    }
+    return replaceFileText(file, text, why);
 }
 
 void saveTrainingMaps(const std::filesystem::path& file)
