@@ -10,6 +10,7 @@
 
 #include "host/platform.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,6 +41,9 @@ constexpr const char* kHelp =
     "  file write PATH TEXT         the player writes TEXT into a file by hand, \\n for\n"
     "                               a line end (PATH without spaces)\n"
     "  file fifo PATH               a FIFO in a file's place (not on Windows)\n"
+    "  file chmod PATH MODE         the player sets a file's permission bits, MODE in\n"
+    "                               octal (0444: read-only); on Windows the\n"
+    "                               read-only attribute, set when MODE has no 0200\n"
     "  load_freeplay MAP, load_training CODE, load_workshop PATH, queue\n"
     "                               the game's own commands; \";\" separates several\n"
     "                               of these on one line (not the host's own lines)\n"
@@ -50,8 +54,8 @@ constexpr const char* kHelp =
     "  \"Enable Kestrune\", Reque, \"Win = Stay in Lobby\", Freeplay, Training,\n"
     "  Workshop, Maps, \"Training Packs\", \"Workshop Maps\", \"Training Map Code\",\n"
     "  \"Training Map Name\", \"Add Training Map\", \"Rescan Workshop Maps\",\n"
-    "  \"Remove Training Map\", \"Next Map Each Match\", and Filter inside an open\n"
-    "  map list\n"
+    "  \"Remove Training Map\", \"Move Up\", \"Move Down\", \"Rename Training Map\",\n"
+    "  \"Next Map Each Match\", and Filter inside an open map list\n"
     "ui verbs (a label or row with spaces goes in double quotes):\n"
     "  ui frame [N]                 draw N frames (default 1)\n"
     "  ui click LABEL               click a check box, radio button or button\n"
@@ -168,11 +172,14 @@ bool Session::run(const std::string& line, std::string* error)
         // The player adds or deletes a file (a map in the mods folder),
         // writes one by hand, or leaves a FIFO in a file's place, while
         // the game runs; the path is relative to the working directory.
-        const bool known = w.size() >= 3 && (w[1] == "add" || w[1] == "remove" || w[1] == "fifo" || w[1] == "write");
-        if (!known || (w[1] == "write" && w.size() < 4)) {
-            *error = "usage: file add|remove|fifo PATH, file write PATH TEXT";
+        const bool known = w.size() >= 3 && (w[1] == "add" || w[1] == "remove" || w[1] == "fifo" ||
+                                              w[1] == "write" || w[1] == "chmod");
+        if (!known || (w[1] == "write" && w.size() < 4) || (w[1] == "chmod" && w.size() != 4)) {
+            *error = "usage: file add|remove|fifo PATH, file write PATH TEXT, file chmod PATH MODE";
             return false;
         }
+        if (w[1] == "chmod")
+            return changeMode(w[2], w[3], error);
         const std::string args = rest();
         const std::size_t path = args.find_first_not_of(" \t", w[1].size());
         if (w[1] == "write")
@@ -288,6 +295,26 @@ bool Session::makeFifo(const std::string& path, std::string* error)
         return false;
     }
     host_.say("file fifo " + path);
+    return true;
+}
+
+// The player makes a file read-only, or writable again. std::filesystem
+// gives Windows the read-only attribute when no write bit is left.
+bool Session::changeMode(const std::string& path, const std::string& mode, std::string* error)
+{
+    unsigned bits = 0;
+    const auto [end, ec] = std::from_chars(mode.data(), mode.data() + mode.size(), bits, 8);
+    if (ec != std::errc() || end != mode.data() + mode.size() || bits > 07777) {
+        *error = "usage: file chmod PATH MODE, MODE in octal: " + mode;
+        return false;
+    }
+    std::error_code failed;
+    std::filesystem::permissions(path, static_cast<std::filesystem::perms>(bits), failed);
+    if (failed) {
+        *error = "cannot change the mode of " + path + ": " + failed.message();
+        return false;
+    }
+    host_.say("file chmod " + path + " " + mode);
     return true;
 }
 
