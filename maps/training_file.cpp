@@ -23,6 +23,23 @@ std::size_t countRows(std::string_view text)
     return rows;
 }
 
+// Whether `bytes` are exactly what writing `rows` stores, compared in place:
+// a long list is not formatted into a second copy for it, whose fresh pages
+// alone would cost more than the comparison.
+bool storedAs(std::string_view bytes, const MapList& rows)
+{
+    const std::string lineEnd = textModeBytes("\n");
+    for (const MapChoice& row : rows) {
+        for (const std::string_view part : {std::string_view(row.loadArg), std::string_view(","),
+                                            std::string_view(row.label), std::string_view(lineEnd)}) {
+            if (bytes.substr(0, part.size()) != part)
+                return false;
+            bytes.remove_prefix(part.size());
+        }
+    }
+    return bytes.empty();
+}
+
 }  // namespace
 
 MapList parseTrainingMaps(std::string_view text)
@@ -72,6 +89,26 @@ bool readTrainingFile(const std::filesystem::path& file, MapList& rows)
         return true;
     } catch (...) {
         return false;
+    }
+}
+
+bool rereadTrainingFile(const std::filesystem::path& file, const MapList& current, MapList& rows, bool& changed)
+{
+    try {
+        std::string bytes;
+        if (!readFileBytes(file, bytes))
+            return false;
+        changed = !storedAs(bytes, current);
+        if (!changed)
+            return true;
+        // Lines the reader skips, or other line ends, leave the rows the same.
+        MapList read = parseTrainingMaps(bytes);
+        changed = read != current;
+        if (changed)
+            rows = std::move(read);
+        return true;
+    } catch (...) {
+        return false;  // out of memory: not read
     }
 }
 

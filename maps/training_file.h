@@ -23,6 +23,13 @@ bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows, s
 // not read: missing, not a regular file, too large, unreadable, no memory.
 bool readTrainingFile(const std::filesystem::path& file, MapList& rows);
 
+// Reads the file again to learn whether it still holds `current`. False when
+// it is not read (as readTrainingFile). Otherwise true, and `changed` says
+// whether its rows differ from `current`; if they do, they go into `rows`.
+// A file that is byte for byte what `current` is written as, as it is unless
+// edited by hand, is compared as text and not split into rows again.
+bool rereadTrainingFile(const std::filesystem::path& file, const MapList& current, MapList& rows, bool& changed);
+
 // Rebuilds trainingMaps from the file (empty when it cannot be read). False
 // when it was not read.
 bool loadTrainingMaps(const std::filesystem::path& file = kTrainingFileName);

@@ -134,15 +134,16 @@ bool Kestrune::refreshTrainingList()
     // Read every time, whatever its stamp says: a hand edit that keeps the
     // size and lands within the clock's tick of the last read or write
     // leaves the stamp as it was, and would be lost under the next write. A
-    // click is rare, and reading even a long list costs a few milliseconds
-    // (docs/performance.md).
+    // click is rare, and a long list is read and compared in a few
+    // milliseconds (docs/performance.md).
     MapList rows;
-    if (!readTrainingFile(kTrainingFileName, rows))
+    bool changed = false;
+    if (!rereadTrainingFile(kTrainingFileName, trainingMaps, rows, changed))
         // No file: the list is written as it stands, as the first add makes
         // it. One that is there but unread is never replaced.
         return !stampOf(kTrainingFileName).exists;
     // Unchanged, as it mostly is: the list and what follows it stay as they are.
-    if (rows == trainingMaps)
+    if (!changed)
         return true;
     replaceTrainingMaps(std::move(rows));
     if (resolveTrainingChoice())
