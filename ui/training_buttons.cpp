@@ -108,7 +108,7 @@ std::int32_t selectedPackOnDisk(Kestrune& plugin)
     if (resolved && *resolved == pack)
         return plugin.trainingIndex;
     const auto size = static_cast<std::int32_t>(trainingMaps.size());
-    for (std::int32_t distance = 0; distance < size; ++distance) {
+    for (std::int32_t distance = 0; before - distance >= 0 || before + distance < size; ++distance) {
         for (const std::int32_t row : {before - distance, before + distance}) {
             const MapChoice* candidate = rowAt(trainingMaps, row);
             if (candidate && *candidate == pack)
@@ -144,13 +144,12 @@ void addTrainingMap(Kestrune& plugin)
     // A file that is there but cannot be read is not replaced.
     if (!refusal && !plugin.refreshTrainingList())
         page.addRefusal = kListUnreadable;
-    const bool added = page.addRefusal.empty() && storedEdit(plugin, page.addRefusal, [&](const StoreTrainingRows& store) {
-                           return addTrainingPack({code, name}, store);
-                       });
-    if (added) {
+    const auto add = [&code, &name](const StoreTrainingRows& store) { return addTrainingPack({code, name}, store); };
+    if (page.addRefusal.empty() && storedEdit(plugin, page.addRefusal, add)) {
         // A chosen pack that was missing is selected again when it comes back.
         plugin.resolveTrainingChoice();
-        // Kept while the file did not take the pack: the same click tries again.
+        // Emptied only once the file took the pack: while it does not, the
+        // fields keep it for the same click to try again.
         newTrainingCode[0] = '\0';
         newTrainingName[0] = '\0';
     }

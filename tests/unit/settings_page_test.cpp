@@ -1153,7 +1153,7 @@ TEST(SettingsPage, RenameGivesTheSelectedPackTheTypedName)
 TEST(SettingsPage, ListButtonsActOnWhatTheFileHoldsNow)
 {
     // The file as loaded, then as edited by hand before the click; "B2,Two"
-    // (index 1) is selected.
+    // (index 1) is selected unless the row says otherwise.
     struct Row {
         const char* what;
         const char* edited;
@@ -1161,6 +1161,8 @@ TEST(SettingsPage, ListButtonsActOnWhatTheFileHoldsNow)
         const char* packsAfter;  // null: the file is left as edited
         const char* says;        // under the buttons; null: nothing
         std::int32_t indexAfter;
+        const char* loaded = "A1,One\nB2,Two\nC3,Three";
+        const char* settings = "0\n0 1 0\n0 1 0\n";
     };
     const char* const kGone = "That pack is no longer in the training list.";
     const Row rows[] = {
@@ -1174,12 +1176,17 @@ TEST(SettingsPage, ListButtonsActOnWhatTheFileHoldsNow)
         {"removed, remove", "A1,One\nC3,Three", "Remove Training Map", nullptr, kGone, 1},
         // renamed by hand: its code and name are no longer there either
         {"renamed by hand", "A1,One\nB2,Deux\nC3,Three", "Move Up", nullptr, kGone, 1},
+        // rows above it taken out, another of its code put first: the pack
+        // is found below the row the choice went to, the file now shorter
+        // than where it stood
+        {"far above its place", "D4,Other\nD4,Four", "Move Up", "D4,Four\nD4,Other\n", nullptr, 0,
+         "A1,One\nB2,Two\nC3,Three\nD4,Four", "0\n0 1 0\n0 3 0\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Page p;
-        writeFile(kTrainingFileName, "A1,One\nB2,Two\nC3,Three");
-        writeFile(kSettingsFileName, "0\n0 1 0\n0 1 0\n");
+        writeFile(kTrainingFileName, row.loaded);
+        writeFile(kSettingsFileName, row.settings);
         p.load();
         writeFile(kTrainingFileName, row.edited);
         p.ui("type \"Training Map Name\" Renamed");
