@@ -1260,7 +1260,8 @@ public:
     TrainingFileUnwritable() { fs::permissions(kTrainingFileName, fs::perms::owner_read); }
     ~TrainingFileUnwritable() { writable(); }
     void writable() { fs::permissions(kTrainingFileName, fs::perms::owner_all); }
-    static constexpr const char* kReason = "Access is denied";
+    // "Access is denied" on Windows, "Access denied" in Wine's words.
+    static constexpr const char* kReason = "Access";
 #else
     TrainingFileUnwritable() : previous_(renameTemporary)
     {
