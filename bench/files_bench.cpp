@@ -2,7 +2,10 @@
 //   - saveSettings's write through a temporary file and a rename, against a
 //     plain truncating rewrite of the same bytes;
 //   - loadTrainingMaps on a 100,000-line file, against reading that file
-//     whole into memory.
+//     whole into memory;
+//   - a change the player asks for to that list (a move: two rows swapped),
+//     made as the page makes it, the file read again first and compared
+//     with the list, against the same change written without the read.
 // The files live in a folder under the current directory, so the figures are
 // those of the disk the program is started on. Disk timings wander with
 // whatever else the machine does, so by default each benchmark runs ten
@@ -89,6 +92,35 @@ void ReadTrainingFileWhole(benchmark::State& state)
 }
 BENCHMARK(ReadTrainingFileWhole)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The page's move on a 100,000-row list: the file read again and found to
+// hold the list's rows (as it does unless edited by hand), then the swap
+// written through the safe write. Against the same swap written alone, as
+// a click cost when a file whose stamp had not moved was not read.
+bool storeInTrainingFile(const MapList& rows) { return writeTrainingFile(trainingPath(), rows); }
+
+void MoveReadingTheFileFirst(benchmark::State& state)
+{
+    loadTrainingMaps(trainingPath());
+    for (auto _ : state) {
+        MapList rows;
+        bool changed = true;
+        if (!rereadTrainingFile(trainingPath(), trainingMaps, rows, changed) || changed) {
+            state.SkipWithError("the file does not hold the list");
+            break;
+        }
+        benchmark::DoNotOptimize(swapTrainingPacks(0, 1, storeInTrainingFile));
+    }
+}
+BENCHMARK(MoveReadingTheFileFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void MoveWrittenAlone(benchmark::State& state)
+{
+    loadTrainingMaps(trainingPath());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(swapTrainingPacks(0, 1, storeInTrainingFile));
+}
+BENCHMARK(MoveWrittenAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -117,6 +149,8 @@ int main(int argc, char** argv)
                         "SaveSettingsTruncating/real_time");
     reporter.printRatio("loadTrainingMaps, 100,000 lines, against reading the file whole",
                         "LoadTrainingMaps/real_time", "ReadTrainingFileWhole/real_time");
+    reporter.printRatio("a move on 100,000 lines, the file read first, against the move written alone",
+                        "MoveReadingTheFileFirst/real_time", "MoveWrittenAlone/real_time");
     std::filesystem::remove_all(g_folder);
     return 0;
 }

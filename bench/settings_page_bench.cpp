@@ -421,9 +421,11 @@ int main(int argc, char** argv)
     {
         Bench bench;
         g_bench = &bench;
+        MapList rows;
         for (int i = 0; i < 100000; ++i)
-            addTrainingPack({"A503-264C-A7EB-" + std::to_string(1000000 + i),
-                             "Training pack number " + std::to_string(i)});
+            rows.push_back({"A503-264C-A7EB-" + std::to_string(1000000 + i),
+                            "Training pack number " + std::to_string(i)});
+        replaceTrainingMaps(std::move(rows));
         // The floor is only a floor while it draws what the page draws.
         bench.closeLists();
         bench.copyBareValues();

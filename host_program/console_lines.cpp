@@ -13,6 +13,7 @@
 #include "host_program/console_words.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,6 +44,9 @@ constexpr const char* kHelp =
     "  file write PATH TEXT         the player writes TEXT into a file by hand, \\n for\n"
     "                               a line end (a PATH with spaces in double quotes)\n"
     "  file fifo PATH               a FIFO in a file's place (not on Windows)\n"
+    "  file chmod PATH MODE         the player sets a file's permission bits, MODE in\n"
+    "                               octal (0444: read-only); on Windows the\n"
+    "                               read-only attribute, set when MODE has no 0200\n"
     "  load_freeplay MAP, load_training CODE, load_workshop PATH, queue\n"
     "                               the game's own commands; \";\" separates several\n"
     "                               of these on one line (not the host's own lines)\n"
@@ -53,8 +57,8 @@ constexpr const char* kHelp =
     "  \"Enable Kestrune\", Reque, \"Win = Stay in Lobby\", Freeplay, Training,\n"
     "  Workshop, Maps, \"Training Packs\", \"Workshop Maps\", \"Training Map Code\",\n"
     "  \"Training Map Name\", \"Add Training Map\", \"Rescan Workshop Maps\",\n"
-    "  \"Remove Training Map\", \"Next Map Each Match\", and Filter inside an open\n"
-    "  map list\n"
+    "  \"Remove Training Map\", \"Move Up\", \"Move Down\", \"Rename Training Map\",\n"
+    "  \"Next Map Each Match\", and Filter inside an open map list\n"
     "ui verbs (a label or row with spaces goes in double quotes):\n"
     "  ui frame [N]                 draw N frames (default 1)\n"
     "  ui click LABEL               click a check box, radio button or button\n"
@@ -198,7 +202,7 @@ bool Session::fileLine(std::string_view args, std::string* error)
 {
     const std::string_view line = args;
     const auto usage = [&] {
-        *error = "usage: file add|remove|fifo PATH, file write PATH TEXT";
+        *error = "usage: file add|remove|fifo PATH, file write PATH TEXT, file chmod PATH MODE";
         if (std::count(line.begin(), line.end(), '"') % 2 != 0)
             *error += "; a double quote is not closed";
         return false;
@@ -206,7 +210,7 @@ bool Session::fileLine(std::string_view args, std::string* error)
     std::string verb, path;
     bool quoted = false;
     takeWord(args, &verb);
-    const bool known = verb == "add" || verb == "remove" || verb == "fifo" || verb == "write";
+    const bool known = verb == "add" || verb == "remove" || verb == "fifo" || verb == "write" || verb == "chmod";
     if (!known)
         return usage();
     const std::string_view afterVerb = args.substr(std::min(args.size(), args.find_first_not_of(' ')));
@@ -217,6 +221,12 @@ bool Session::fileLine(std::string_view args, std::string* error)
         if (args.size() < 2 || args.front() != ' ')
             return usage();
         return writeFile(path, std::string(args.substr(1)), error);
+    }
+    if (verb == "chmod") {
+        std::string mode;
+        if (!takeWord(args, &mode) || !nothingLeft(args))
+            return usage();
+        return changeMode(path, mode, error);
     }
     if (!quoted)
         path = std::string(afterVerb);
@@ -344,6 +354,26 @@ void Session::noteSwitchedOff()
         return;
     host_.say("the plugin is switched off (kestrune_enabled 0)");
     switchedOffNoted_ = true;
+}
+
+// The player makes a file read-only, or writable again. std::filesystem
+// gives Windows the read-only attribute when no write bit is left.
+bool Session::changeMode(const std::string& path, const std::string& mode, std::string* error)
+{
+    unsigned bits = 0;
+    const auto [end, ec] = std::from_chars(mode.data(), mode.data() + mode.size(), bits, 8);
+    if (ec != std::errc() || end != mode.data() + mode.size() || bits > 07777) {
+        *error = "usage: file chmod PATH MODE, MODE in octal: " + mode;
+        return false;
+    }
+    std::error_code failed;
+    std::filesystem::permissions(path, static_cast<std::filesystem::perms>(bits), failed);
+    if (failed) {
+        *error = "cannot change the mode of " + path + ": " + failed.message();
+        return false;
+    }
+    host_.say("file chmod " + path + " " + mode);
+    return true;
 }
 
 bool Session::unloadChecked(std::string* error)

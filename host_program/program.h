@@ -78,6 +78,7 @@ private:
     bool changeFile(bool add, const std::string& path, std::string* error);
     bool writeFile(const std::string& path, const std::string& text, std::string* error);
     bool makeFifo(const std::string& path, std::string* error);
+    bool changeMode(const std::string& path, const std::string& mode, std::string* error);
     bool unloadChecked(std::string* error);
     void keep(const std::string& line);
 

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 struct MapChoice {
     std::string loadArg;  // argument of the load command: package name, pack code or file path
     std::string label;    // text shown on the settings page
+
+    bool operator==(const MapChoice&) const = default;
 };
 
 using MapList = std::vector<MapChoice>;
@@ -26,7 +29,8 @@ extern MapList workshopMaps;  // maps found below the game's mods folder
 // per change, by the functions that change one:
 //   loadTrainingMaps       trainingMaps read from its file (maps/training_file.h)
 //   replaceWorkshopMaps    workshopMaps rebuilt by a scan (below)
-//   replaceTrainingMaps, addTrainingPack, removeTrainingPack   (below)
+//   replaceTrainingMaps, addTrainingPack, removeTrainingPack,
+//   swapTrainingPacks, renameTrainingPack                      (below)
 // Another change of a list is another such function beside these, never a
 // bump by its caller.
 inline std::uint64_t mapListsChanged = 0;
@@ -39,10 +43,21 @@ void replaceWorkshopMaps(MapList&& rows) noexcept;
 //-- Edits of trainingMaps (maps/map_lists.cpp) ------------------------------
 // Puts `rows` in place of the whole list: what its file holds now.
 void replaceTrainingMaps(MapList rows);
+
+// The player's edits. Each hands the rows it would leave to `store` (which
+// writes them to the list's file, and never throws) and changes the list
+// only when `store` took them: a list the file did not take is never shown
+// as the player's. False, with the list as it was, when `store` fails or
+// when an index names no row (then `store` is not called).
+using StoreTrainingRows = std::function<bool(const MapList& rows)>;
 // Appends one pack at the end of the list.
-void addTrainingPack(MapChoice row);
-// Removes the row at `index`. False, with nothing changed, when no row is there.
-bool removeTrainingPack(std::int32_t index);
+bool addTrainingPack(MapChoice row, const StoreTrainingRows& store);
+// Removes the row at `index`.
+bool removeTrainingPack(std::int32_t index, const StoreTrainingRows& store);
+// Swaps the rows at `index` and `other`.
+bool swapTrainingPacks(std::int32_t index, std::int32_t other, const StoreTrainingRows& store);
+// Gives the row at `index` the name `label`; its code stays.
+bool renameTrainingPack(std::int32_t index, std::string label, const StoreTrainingRows& store);
 
 // The row at `index`, or null when the index lies outside the list. Stored
 // indices are never checked against the lists, so every reader goes through here.

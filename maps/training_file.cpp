@@ -4,6 +4,8 @@
 #include "maps/safe_write.h"
 #include "maps/text_lines.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -19,6 +21,23 @@ std::size_t countRows(std::string_view text)
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
     return rows;
+}
+
+// Whether `bytes` are exactly what writing `rows` stores, compared in place:
+// a long list is not formatted into a second copy for it, whose fresh pages
+// alone would cost more than the comparison.
+bool storedAs(std::string_view bytes, const MapList& rows)
+{
+    const std::string lineEnd = textModeBytes("\n");
+    for (const MapChoice& row : rows) {
+        for (const std::string_view part : {std::string_view(row.loadArg), std::string_view(","),
+                                            std::string_view(row.label), std::string_view(lineEnd)}) {
+            if (bytes.substr(0, part.size()) != part)
+                return false;
+            bytes.remove_prefix(part.size());
+        }
+    }
+    return bytes.empty();
 }
 
 }  // namespace
@@ -73,6 +92,26 @@ bool readTrainingFile(const std::filesystem::path& file, MapList& rows)
     }
 }
 
+bool rereadTrainingFile(const std::filesystem::path& file, const MapList& current, MapList& rows, bool& changed)
+{
+    try {
+        std::string bytes;
+        if (!readFileBytes(file, bytes))
+            return false;
+        changed = !storedAs(bytes, current);
+        if (!changed)
+            return true;
+        // Lines the reader skips, or other line ends, leave the rows the same.
+        MapList read = parseTrainingMaps(bytes);
+        changed = read != current;
+        if (changed)
+            rows = std::move(read);
+        return true;
+    } catch (...) {
+        return false;  // out of memory: not read
+    }
+}
+
 bool loadTrainingMaps(const std::filesystem::path& file)
 {
     // Emptied first, so that a list that cannot be read leaves nothing behind.
@@ -81,9 +120,22 @@ bool loadTrainingMaps(const std::filesystem::path& file)
     return readTrainingFile(file, trainingMaps);
 }
 
-bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows)
+bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows, std::string* why)
 {
-    return replaceFileText(file, formatTrainingMaps(rows));
+    std::string text;
+    try {
+        text = formatTrainingMaps(rows);
+    } catch (...) {
+        // No memory for the text: the file stays as it was, and the reason
+        // is the one the write gives for the same want.
+        try {
+            if (why)
+                *why = std::strerror(ENOMEM);
+        } catch (...) {
+        }
+        return false;
+    }
+    return replaceFileText(file, text, why);
 }
 
 void saveTrainingMaps(const std::filesystem::path& file)

@@ -1,7 +1,6 @@
 // The training-pack file "training_maps.txt": one "code,name" line per pack.
 #pragma once
 
-#include "maps/file_stamp.h"
 #include "maps/map_choice.h"
 
 #include <filesystem>
@@ -10,25 +9,26 @@
 
 inline constexpr const char* kTrainingFileName = "training_maps.txt";
 
-// The file as the plugin object last read or wrote it, like the list it
-// feeds: before it is rewritten, it is read again when it changed since.
-struct TrainingOnDisk {
-    FileStamp stamp;      // taken before the last read, or after the last write
-    bool unread = false;  // the last read failed, and not for want of the file
-};
-
 // Rows of the file's text: split at the first comma; empty lines and lines
 // without a comma are skipped; nothing is trimmed. A line ends at a line
 // feed, or a carriage return and a line feed; the last needs no line end.
 MapList parseTrainingMaps(std::string_view text);
 std::string formatTrainingMaps(const MapList& rows);
 
-// Replaces the file whole, or leaves the old one as it was. False on failure.
-bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows);
+// Replaces the file whole, or leaves the old one as it was. False on failure,
+// and `why`, when given, says why in the system's words. Never throws.
+bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows, std::string* why = nullptr);
 
 // The file's rows into `rows`. False, with `rows` untouched, when the file is
 // not read: missing, not a regular file, too large, unreadable, no memory.
 bool readTrainingFile(const std::filesystem::path& file, MapList& rows);
+
+// Reads the file again to learn whether it still holds `current`. False when
+// it is not read (as readTrainingFile). Otherwise true, and `changed` says
+// whether its rows differ from `current`; if they do, they go into `rows`.
+// A file that is byte for byte what `current` is written as, as it is unless
+// edited by hand, is compared as text and not split into rows again.
+bool rereadTrainingFile(const std::filesystem::path& file, const MapList& current, MapList& rows, bool& changed);
 
 // Rebuilds trainingMaps from the file (empty when it cannot be read). False
 // when it was not read.

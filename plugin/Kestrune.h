@@ -88,15 +88,17 @@ public:
     // The player picked the row at the index: it is the choice from now on.
     void chooseTrainingRow();
     void chooseWorkshopRow();
-    // Reads the training file at load, noting how the read went.
+    // Reads the training file at load.
     void loadTrainingList();
-    // Before the page rewrites the training file: re-reads it when it changed
-    // since it was last read or written, or its last read failed, and follows
-    // the chosen pack into what it holds now. False when it is there but
-    // cannot be read: then it must not be written.
+    // Before the page rewrites the training file: reads it again, always, and
+    // when it holds other rows than the list, takes them and follows the
+    // chosen pack into them. False when it is there but cannot be read: then
+    // it must not be written.
     bool refreshTrainingList();
-    // Rewrites the training file from trainingMaps, noting what it now is.
-    void saveTrainingList();
+    // Rewrites the training file whole with `rows` (the store of the list's
+    // edits, maps/map_choice.h). False, with `why` in the system's words and
+    // the file as it was, when it cannot be written.
+    bool saveTrainingList(const MapList& rows, std::string& why);
 
     //-- Settings page (ui/) ---------------------------------------------------
     // Called by the host once per frame inside its settings window.
@@ -139,7 +141,7 @@ public:
     // them yet, and looks.
     SettingsOnDisk settingsOnDisk;  // what the saves last wrote (maps/settings_save_check.h)
     ChoicesOnDisk choicesOnDisk;    // maps/choices_file.h
-    TrainingOnDisk trainingOnDisk;  // maps/training_file.h
+    // The training file has none: it is read again before every write.
 
     //-- The page's own state between frames (plugin/settings_page_state.h) ----
     SettingsPage settingsPage;

@@ -1,7 +1,7 @@
 // The chosen training pack and workshop map, followed by what they are
 // rather than by where they stood; the choices file that keeps that; and the
-// training file, read again before it is rewritten when it changed under
-// the plugin, so that nothing the player put there is lost unseen.
+// training file, read again before every rewrite, so that nothing the player
+// put there is lost unseen.
 //
 // Index:
 //   - Resolving
@@ -126,36 +126,33 @@ void Kestrune::saveChoices()
 
 void Kestrune::loadTrainingList()
 {
-    // Stamped before the read: an edit made between the two shows as a
-    // change at the next add, and the file is read again then.
-    trainingOnDisk.stamp = stampOf(kTrainingFileName);
-    trainingOnDisk.unread = !loadTrainingMaps() && trainingOnDisk.stamp.exists;
+    loadTrainingMaps();
 }
 
 bool Kestrune::refreshTrainingList()
 {
-    const FileStamp now = stampOf(kTrainingFileName);
-    // No file: the list is written as it stands, as the first add makes it.
-    if (!now.exists)
-        return true;
-    if (!trainingOnDisk.unread && now == trainingOnDisk.stamp)
-        return true;
+    // Read every time, whatever its stamp says: a hand edit that keeps the
+    // size and lands within the clock's tick of the last read or write
+    // leaves the stamp as it was, and would be lost under the next write. A
+    // click is rare, and a long list is read and compared in a few
+    // milliseconds (docs/performance.md).
     MapList rows;
-    if (!readTrainingFile(kTrainingFileName, rows)) {
-        trainingOnDisk.unread = true;
-        return false;
-    }
+    bool changed = false;
+    if (!rereadTrainingFile(kTrainingFileName, trainingMaps, rows, changed))
+        // No file: the list is written as it stands, as the first add makes
+        // it. One that is there but unread is never replaced.
+        return !stampOf(kTrainingFileName).exists;
+    // Unchanged, as it mostly is: the list and what follows it stay as they are.
+    if (!changed)
+        return true;
     replaceTrainingMaps(std::move(rows));
-    trainingOnDisk = {now, false};
     if (resolveTrainingChoice())
         saveSettings();
     saveChoices();
     return true;
 }
 
-void Kestrune::saveTrainingList()
+bool Kestrune::saveTrainingList(const MapList& rows, std::string& why)
 {
-    // A failed write leaves the file as it was, and as it was last seen.
-    if (writeTrainingFile(kTrainingFileName, trainingMaps))
-        trainingOnDisk = {stampOf(kTrainingFileName), false};
+    return writeTrainingFile(kTrainingFileName, rows, &why);
 }

@@ -91,7 +91,12 @@ struct SettingsPage {
     RowTails trainingTails;
     RowTails workshopTails;
     StatusLine statusLine;
-    const char* addRefusal = nullptr;     // why the last add was refused, shown under its button
-    const char* removeRefusal = nullptr;  // why the last removal was refused, shown under its button
+    // Why the last add was refused, under its button, until the code changes
+    // or an add succeeds.
+    std::string addRefusal;
+    // What the last click of "Remove Training Map", "Move Up", "Move Down" or
+    // "Rename Training Map" could not do, under those buttons, until the next
+    // click of a training list button or the next pick.
+    std::string listRefusal;
     bool failing = false;  // the last frame threw: a run of such frames is logged once
 };

@@ -10,6 +10,10 @@
 #   home/      optional: copied as the host's working directory before the run
 #   args       optional: more arguments for the host, one a line (e.g. --echo)
 #   posix_only optional: not run on Windows, for the reason it gives
+#   ordinary_user optional: run as an ordinary user (65534) when run as root,
+#              who may write a read-only file; the file says why. Not under
+#              Wine (-DUNDER_WINE=1), which refuses the read-only attribute
+#              for root itself
 #
 # A script may write the working directory's absolute path as @WORK@ (to give
 # the plugin an absolute folder); the output shows that path as @WORK@ again,
@@ -42,7 +46,16 @@ if(script_text MATCHES "@WORK@")
   file(WRITE "${script}" "${script_text}")
 endif()
 
-execute_process(COMMAND ${HOST} --dir "${WORK}" ${args} "${script}"
+set(as_user "")
+if(EXISTS "${CASE}/ordinary_user" AND NOT UNDER_WINE)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(uid STREQUAL "0")
+    execute_process(COMMAND chown -R 65534:65534 "${WORK}")
+    set(as_user setpriv --reuid=65534 --regid=65534 --clear-groups --)
+  endif()
+endif()
+
+execute_process(COMMAND ${as_user} ${HOST} --dir "${WORK}" ${args} "${script}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
 if(INSTALL)
   string(REPLACE "${INSTALL}" "@INSTALL@" out "${out}")

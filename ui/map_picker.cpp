@@ -287,6 +287,9 @@ bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
     ImGui::SetCursorPos(end);
     ImGui::EndCombo();
     plugin.saveSettingsEachFrame();
+    // A line about the last click of the list's buttons goes with the next pick.
+    if (clicked)
+        page.listRefusal.clear();
     return clicked;
 }
 

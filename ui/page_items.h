@@ -10,6 +10,9 @@ inline constexpr const char* kStayTip =
     "After winning a game, it keeps you in the lobby, allowing you to team up with you team mate";
 inline constexpr const char* kAddTip = "Adds a custom training map to the list.";
 inline constexpr const char* kRemoveTip = "Removes the selected training map from the list.";
+inline constexpr const char* kMoveUpTip = "Moves the selected pack one place up the list";
+inline constexpr const char* kMoveDownTip = "Moves the selected pack one place down the list";
+inline constexpr const char* kRenameTip = "Gives the selected pack the name typed above";
 inline constexpr const char* kRotateTip =
     "After each match, the next map of the chosen list is selected for the match after";
 
@@ -34,7 +37,8 @@ struct PageItem {
 
 // The page with Freeplay chosen and every list closed. Other states add
 // items in place: the "Training Packs" or "Workshop Maps" picker instead of
-// "Maps", "Remove Training Map" (kRemoveTip) under "Add Training Map", and a
+// "Maps", "Remove Training Map" (kRemoveTip) under "Add Training Map" with "Move Up",
+// "Move Down" (kMoveUpTip, kMoveDownTip) and "Rename Training Map" (kRenameTip), and a
 // line saying why an add or a remove was refused.
 inline constexpr PageItem kPageItems[] = {
     {PageItemKind::Text, "Kestrune Settings"},

@@ -1,7 +1,7 @@
 // What the page's files share, and nothing else includes:
 //   settings_page.cpp      the page itself, top to bottom
 //   map_picker.cpp         the pickers and the open list's filter
-//   training_buttons.cpp   the training list's add form and its two buttons
+//   training_buttons.cpp   the training list's add form and its buttons
 //   status_line.cpp        the line that says what the last scan met
 #pragma once
 
@@ -31,8 +31,9 @@ enum class RowsApart {
 bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::int32_t& index,
                 const std::string* missing = nullptr, RowsApart apart = RowsApart::no);
 
-// "Add a Training Map" and its form; "Remove Training Map" only beside a
-// training picker that shows.
+// "Add a Training Map" and its form; "Remove Training Map", "Move Up",
+// "Move Down" and "Rename Training Map" only beside a training picker that
+// shows.
 void drawTrainingButtons(Kestrune& plugin, bool trainingPicker);
 
 // What the last scan met, above "Rescan Workshop Maps".

@@ -1,11 +1,14 @@
 // The settings page's training list buttons: the add form and "Add Training
-// Map", and "Remove Training Map". Each goes into what the training file
-// holds now, so that a line added by hand while the game runs is kept.
+// Map"; "Remove Training Map", "Move Up", "Move Down" and "Rename Training
+// Map". Each goes through one door: the file is read again, the change is
+// made to what it holds now (so a line added by hand while the game runs is
+// kept), the file is written, and only then does the list show the change.
 //
 // Index:
 //   - Add form buffers
 //   - What the add takes
-//   - Add and remove
+//   - The door
+//   - Add, remove, move, rename
 //   - Drawing
 #include "ui/page_items.h"
 #include "ui/settings_page_internal.h"
@@ -53,6 +56,9 @@ namespace settings_page {
 namespace {
 
 constexpr const char* kListUnreadable = "The training list could not be read, so it was not changed.";
+constexpr const char* kNotSaved = "The training list could not be saved: ";
+constexpr const char* kPackGone = "That pack is no longer in the training list.";
+constexpr const char* kNameEmpty = "Type a name for the training map.";
 
 template <std::size_t N>
 std::string bufferText(const char (&buffer)[N])
@@ -61,7 +67,66 @@ std::string bufferText(const char (&buffer)[N])
 }
 
 //-----------------------------------------------------------------------------
-// Add and remove
+// The door
+//-----------------------------------------------------------------------------
+
+// Hands an edit of the list (maps/map_choice.h) the store that writes the
+// training file, and says under `line` why the file did not take it.
+template <typename Edit>
+bool storedEdit(Kestrune& plugin, std::string& line, Edit edit)
+{
+    std::string why;
+    const bool stored = edit([&plugin, &why](const MapList& rows) { return plugin.saveTrainingList(rows, why); });
+    if (!stored)
+        line = kNotSaved + why;
+    return stored;
+}
+
+// The row the selected pack is in once the file was read again, or -1 with
+// the reason (if any) under the list's buttons. Nothing is selected while
+// the index names no row or the chosen pack is missing: then nothing is read
+// either. The pack is the one of that code and name: the row the choice
+// resolves to first, else the nearest other.
+std::int32_t selectedPackOnDisk(Kestrune& plugin)
+{
+    SettingsPage& page = plugin.settingsPage;
+    const MapChoice* selected = plugin.trainingMissing ? nullptr : rowAt(trainingMaps, plugin.trainingIndex);
+    if (!selected)
+        return -1;
+    const MapChoice pack = *selected;
+    const std::int32_t before = plugin.trainingIndex;
+    if (!plugin.refreshTrainingList()) {
+        page.listRefusal = kListUnreadable;
+        return -1;
+    }
+    const MapChoice* resolved = plugin.trainingMissing ? nullptr : rowAt(trainingMaps, plugin.trainingIndex);
+    if (resolved && *resolved == pack)
+        return plugin.trainingIndex;
+    const auto size = static_cast<std::int32_t>(trainingMaps.size());
+    for (std::int32_t distance = 0; before - distance >= 0 || before + distance < size; ++distance) {
+        for (const std::int32_t row : {before - distance, before + distance}) {
+            const MapChoice* candidate = rowAt(trainingMaps, row);
+            if (candidate && *candidate == pack)
+                return row;
+        }
+    }
+    page.listRefusal = kPackGone;
+    return -1;
+}
+
+// After an edit that keeps the pack chosen, at `index` now: the choice is
+// taken from that row again, and the index and what identifies the choice
+// are saved in the same frame.
+void keepChosen(Kestrune& plugin, std::int32_t index)
+{
+    plugin.trainingIndex = index;
+    plugin.chooseTrainingRow();
+    plugin.saveSettings();
+    plugin.saveChoices();
+}
+
+//-----------------------------------------------------------------------------
+// Add, remove, move, rename
 //-----------------------------------------------------------------------------
 
 void addTrainingMap(Kestrune& plugin)
@@ -69,18 +134,17 @@ void addTrainingMap(Kestrune& plugin)
     SettingsPage& page = plugin.settingsPage;
     const std::string code = bufferText(newTrainingCode);
     const std::string name = bufferText(newTrainingName);
-    page.addRefusal = trainingAddRefusal(code, name);
+    const char* refusal = trainingAddRefusal(code, name);
+    page.addRefusal = refusal ? refusal : "";
     // A file that is there but cannot be read is not replaced.
-    if (!page.addRefusal && !plugin.refreshTrainingList())
+    if (!refusal && !plugin.refreshTrainingList())
         page.addRefusal = kListUnreadable;
-    if (!page.addRefusal) {
-        addTrainingPack({code, name});
-        plugin.saveTrainingList();
+    const auto add = [&code, &name](const StoreTrainingRows& store) { return addTrainingPack({code, name}, store); };
+    if (page.addRefusal.empty() && storedEdit(plugin, page.addRefusal, add)) {
         // A chosen pack that was missing is selected again when it comes back.
         plugin.resolveTrainingChoice();
-        page.removeRefusal = nullptr;
-        // Emptied even when the file could not be written: the row is in the
-        // list and reaches the file with the next add that succeeds.
+        // Emptied only once the file took the pack: while it does not, the
+        // fields keep it for the same click to try again.
         newTrainingCode[0] = '\0';
         newTrainingName[0] = '\0';
     }
@@ -90,27 +154,49 @@ void addTrainingMap(Kestrune& plugin)
 
 void removeTrainingMap(Kestrune& plugin)
 {
+    const std::int32_t index = selectedPackOnDisk(plugin);
+    if (index < 0)
+        return;
+    if (!storedEdit(plugin, plugin.settingsPage.listRefusal,
+                    [index](const StoreTrainingRows& store) { return removeTrainingPack(index, store); }))
+        return;
+    // The pack that took its place is selected; past the end, the new last
+    // one; in an empty list, 0 as at first.
+    const auto size = static_cast<std::int32_t>(trainingMaps.size());
+    keepChosen(plugin, index < size ? index : size > 0 ? size - 1 : 0);
+}
+
+// "Move Up" (`step` -1) and "Move Down" (+1): the pack swaps places with its
+// neighbour, and stays the chosen one. At either end nothing happens.
+void moveTrainingMap(Kestrune& plugin, std::int32_t step)
+{
+    const std::int32_t index = selectedPackOnDisk(plugin);
+    const std::int32_t to = index + step;
+    if (index < 0 || !rowAt(trainingMaps, to))
+        return;
+    if (storedEdit(plugin, plugin.settingsPage.listRefusal,
+                   [index, to](const StoreTrainingRows& store) { return swapTrainingPacks(index, to, store); }))
+        keepChosen(plugin, to);
+}
+
+// The selected pack takes the name typed in "Training Map Name"; its code,
+// and with it the choice, stays.
+void renameTrainingMap(Kestrune& plugin)
+{
     SettingsPage& page = plugin.settingsPage;
-    page.removeRefusal = nullptr;
-    if (!plugin.refreshTrainingList()) {
-        page.removeRefusal = kListUnreadable;
+    const std::string name = bufferText(newTrainingName);
+    if (name.empty()) {
+        page.listRefusal = kNameEmpty;
         return;
     }
-    // A missing chosen pack: the row at the index is one the player never chose.
-    if (plugin.trainingMissing)
+    const std::int32_t index = selectedPackOnDisk(plugin);
+    if (index < 0 || trainingMaps[static_cast<std::size_t>(index)].label == name)
         return;
-    const std::int32_t index = plugin.trainingIndex;
-    if (!removeTrainingPack(index))
+    if (!storedEdit(plugin, page.listRefusal,
+                    [index, &name](const StoreTrainingRows& store) { return renameTrainingPack(index, name, store); }))
         return;
-    plugin.saveTrainingList();
-    // The pack that took its place stays selected; past the end, the new
-    // last one; in an empty list, 0 as at first.
-    const auto size = static_cast<std::int32_t>(trainingMaps.size());
-    if (index >= size)
-        plugin.trainingIndex = size > 0 ? size - 1 : 0;
-    plugin.chooseTrainingRow();
-    plugin.saveSettings();
-    plugin.saveChoices();
+    newTrainingName[0] = '\0';
+    keepChosen(plugin, index);
 }
 
 }  // namespace
@@ -125,20 +211,39 @@ void drawTrainingButtons(Kestrune& plugin, bool trainingPicker)
     ImGui::TextUnformatted("Add a Training Map");
     // A refusal stands until the code it was about is changed.
     if (ImGui::InputText("Training Map Code", newTrainingCode, sizeof newTrainingCode))
-        page.addRefusal = nullptr;
+        page.addRefusal.clear();
     ImGui::InputText("Training Map Name", newTrainingName, sizeof newTrainingName);
-    if (ImGui::Button("Add Training Map"))
+    // Each button's line goes with the next click of any of them; the click
+    // then says its own.
+    if (ImGui::Button("Add Training Map")) {
+        page.listRefusal.clear();
         addTrainingMap(plugin);
+    }
     tooltipWhenHovered(kAddTip);
-    if (page.addRefusal)
-        ImGui::TextUnformatted(page.addRefusal);
+    if (!page.addRefusal.empty())
+        ImGui::TextUnformatted(page.addRefusal.c_str());
     if (!trainingPicker)
         return;
-    if (ImGui::Button("Remove Training Map"))
+
+    const auto button = [&page](const char* label, const char* tip) {
+        const bool clicked = ImGui::Button(label);
+        tooltipWhenHovered(tip);
+        if (clicked)
+            page.listRefusal.clear();
+        return clicked;
+    };
+    if (button("Remove Training Map", kRemoveTip))
         removeTrainingMap(plugin);
-    tooltipWhenHovered(kRemoveTip);
-    if (page.removeRefusal)
-        ImGui::TextUnformatted(page.removeRefusal);
+    ImGui::SameLine();
+    if (button("Move Up", kMoveUpTip))
+        moveTrainingMap(plugin, -1);
+    ImGui::SameLine();
+    if (button("Move Down", kMoveDownTip))
+        moveTrainingMap(plugin, +1);
+    if (button("Rename Training Map", kRenameTip))
+        renameTrainingMap(plugin);
+    if (!page.listRefusal.empty())
+        ImGui::TextUnformatted(page.listRefusal.c_str());
 }
 
 }  // namespace settings_page

@@ -4,8 +4,11 @@
 #include "allocation_count.h"
 #include "fixture.h"
 
+#include "maps/choices_file.h"
+#include "maps/file_stamp.h"
 #include "maps/map_choice.h"
 #include "maps/mods_folder.h"
+#include "maps/safe_write_internal.h"
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"
 #include "maps/settings_save_check_internal.h"
@@ -17,6 +20,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <chrono>
 #include <cstring>
@@ -24,10 +29,17 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if !defined(_WIN32)
+#  include <fcntl.h>
+#  include <sys/mman.h>
+#  include <unistd.h>
+#endif
 
 #if defined(_WIN32)
 #  define WIN32_LEAN_AND_MEAN
@@ -696,6 +708,10 @@ TEST(SettingsPage, AFilteredListChangedWhileOpenIsFilteredAgain)
 // open list's filtered rows follow whatever the change: the rows shown are
 // those of the list as it is now. Stale rows would show the old positions:
 // "Pack Alpha" and "Pack Gamma" at 0 and 2.
+// Stores for the list's edits: one that takes every list, one that takes none.
+bool stored(const MapList&) { return true; }
+bool notStored(const MapList&) { return false; }
+
 TEST(SettingsPage, TheOpenListFollowsEachChangeOfItsList)
 {
     struct Row {
@@ -714,15 +730,26 @@ TEST(SettingsPage, TheOpenListFollowsEachChangeOfItsList)
         {"replaced by what its file holds now",
          [] { replaceTrainingMaps({{"A", "Other Alpha"}, {"B", "Pack Beta"}, {"C", "Other Gamma"}}); },
          "Pack Beta"},
-        {"a pack added", [] { addTrainingPack({"D", "Pack Delta"}); }, "Pack Alpha\nPack Gamma\nPack Delta"},
-        {"a pack removed", [] { removeTrainingPack(0); }, "Pack Gamma"},
+        {"a pack added", [] { addTrainingPack({"D", "Pack Delta"}, stored); }, "Pack Alpha\nPack Gamma\nPack Delta"},
+        {"a pack removed", [] { removeTrainingPack(0, stored); }, "Pack Gamma"},
         // as long as before, in the same storage: only the count of changes tells
         {"one removed and one added",
          [] {
-             removeTrainingPack(0);
-             addTrainingPack({"D", "Other Delta"});
+             removeTrainingPack(0, stored);
+             addTrainingPack({"D", "Other Delta"}, stored);
          },
          "Pack Gamma"},
+        {"two packs swapped", [] { swapTrainingPacks(0, 2, stored); }, "Pack Gamma\nPack Alpha"},
+        {"a pack renamed", [] { renameTrainingPack(1, "Pack Beta", stored); }, "Pack Alpha\nPack Beta\nPack Gamma"},
+        // the file did not take them: the list, and what shows, as they were
+        {"edits not stored",
+         [] {
+             addTrainingPack({"D", "Pack Delta"}, notStored);
+             removeTrainingPack(0, notStored);
+             swapTrainingPacks(0, 1, notStored);
+             renameTrainingPack(1, "Pack Beta", notStored);
+         },
+         "Pack Alpha\nPack Gamma"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1057,30 +1084,6 @@ TEST(SettingsPage, ASuccessfulAddClearsTheRefusal)
     EXPECT_EQ(p.driver.shownPage().find(says), std::string::npos);
 }
 
-TEST(SettingsPage, PackAddedWhenItsFileCannotBeWrittenStaysInTheList)
-{
-    Page p;
-    // A file that reads but cannot be written. (Something that cannot be
-    // read, such as a folder, is not written at all and takes no pack.)
-#ifdef _WIN32
-    writeFile(kTrainingFileName, "");
-    fs::permissions(kTrainingFileName, fs::perms::owner_read);  // the read-only attribute
-#else
-    fs::create_symlink("gone/training_maps.txt", kTrainingFileName);  // into a folder that is not there
-#endif
-    p.load();
-    p.ui("type \"Training Map Code\" A1B2");
-    p.ui("type \"Training Map Name\" Saves");
-    p.ui("click \"Add Training Map\"");
-    EXPECT_EQ(trainingMaps.size(), 1u);
-    EXPECT_EQ(newTrainingCode[0], '\0');
-    EXPECT_EQ(newTrainingName[0], '\0');
-    EXPECT_EQ(readFile(kTrainingFileName), "");
-#ifdef _WIN32
-    fs::permissions(kTrainingFileName, fs::perms::owner_all);
-#endif
-}
-
 //-----------------------------------------------------------------------------
 // Remove
 //-----------------------------------------------------------------------------
@@ -1138,6 +1141,311 @@ TEST(SettingsPage, RemovedPackIsNotLoadedAndTheButtonSaysWhatItDoes)
     p.ui("click \"Remove Training Map\"");
     EXPECT_EQ(p.driver.shownIn("Training Packs"), "Two");
     EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_training B2"});
+}
+
+//-----------------------------------------------------------------------------
+// Move and rename
+//-----------------------------------------------------------------------------
+
+// The index the settings file holds now (whatever else it may hold after
+// its three lines).
+std::int32_t storedTrainingIndex()
+{
+    StoredSettings values;
+    values.trainingIndex = -99;
+    readSettingsFile(kSettingsFileName, values);
+    return values.trainingIndex;
+}
+
+// The training files of these tests have no line end after their last line,
+// which a rewrite always adds: a file left exactly as it was was not written.
+TEST(SettingsPage, MoveUpAndDownCarryTheSelectedPack)
+{
+    struct Row {
+        const char* what;
+        const char* settings;
+        const char* click;
+        const char* packsAfter;  // the file's text, as the writer's text
+        std::int32_t indexAfter;
+        const char* loads;  // at the next match end; null: nothing
+    };
+    const char* const kPacks = "A1,One\nB2,Two\nC3,Three";
+    const Row rows[] = {
+        {"middle up", "0\n0 1 0\n0 1 0\n", "Move Up", "B2,Two\nA1,One\nC3,Three\n", 0, "B2"},
+        {"middle down", "0\n0 1 0\n0 1 0\n", "Move Down", "A1,One\nC3,Three\nB2,Two\n", 2, "B2"},
+        {"first down", "0\n0 1 0\n0 0 0\n", "Move Down", "B2,Two\nA1,One\nC3,Three\n", 1, "A1"},
+        {"last up", "0\n0 1 0\n0 2 0\n", "Move Up", "A1,One\nC3,Three\nB2,Two\n", 1, "C3"},
+        // at either end, or with nothing selected: nothing at all happens
+        {"first up", "0\n0 1 0\n0 0 0\n", "Move Up", nullptr, 0, "A1"},
+        {"last down", "0\n0 1 0\n0 2 0\n", "Move Down", nullptr, 2, "C3"},
+        {"index past the end", "0\n0 1 0\n0 3 0\n", "Move Up", nullptr, 3, nullptr},
+        {"negative index", "0\n0 1 0\n0 -1 0\n", "Move Down", nullptr, -1, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, kPacks);
+        writeFile(kSettingsFileName, row.settings);
+        p.load();
+        p.forgetSettingsFile();
+        p.ui(std::string("click \"") + row.click + "\"");
+        EXPECT_EQ(readFile(kTrainingFileName), row.packsAfter ? onDisk(row.packsAfter) : kPacks);
+        EXPECT_EQ(p.h.kestrune->trainingIndex, row.indexAfter);
+        EXPECT_EQ(p.settingsWritten(), row.packsAfter != nullptr);
+        if (row.packsAfter) {
+            EXPECT_EQ(storedTrainingIndex(), row.indexAfter) << "saved in the same frame";
+        }
+        EXPECT_EQ(trainingMaps, parseTrainingMaps(readFile(kTrainingFileName))) << "the list is the file's order";
+        EXPECT_EQ(matchEnd(p), row.loads ? std::vector<std::string>{std::string("load_training ") + row.loads}
+                                         : std::vector<std::string>{});
+    }
+}
+
+TEST(SettingsPage, AMissingChosenPackIsNeitherMovedNorRenamed)
+{
+    // The chosen pack "Z9" is in no row, so no row is selected, whatever the index.
+    for (const char* click : {"Move Up", "Move Down", "Rename Training Map", "Remove Training Map"}) {
+        SCOPED_TRACE(click);
+        Page p;
+        writeFile(kTrainingFileName, "A1,One\nB2,Two\nC3,Three");
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 1 0\n");
+        writeFile(kChoicesFileName, "training 1 Z9\n");
+        p.load();
+        ASSERT_TRUE(p.h.kestrune->trainingMissing);
+        p.forgetSettingsFile();
+        p.ui("type \"Training Map Name\" Other");
+        p.ui(std::string("click \"") + click + "\"");
+        EXPECT_EQ(readFile(kTrainingFileName), "A1,One\nB2,Two\nC3,Three");
+        EXPECT_FALSE(p.settingsWritten());
+        EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
+        EXPECT_EQ(p.driver.shownIn("Training Map Name"), "Other");
+    }
+}
+
+TEST(SettingsPage, RenameGivesTheSelectedPackTheTypedName)
+{
+    struct Row {
+        const char* what;
+        const char* name;        // typed into "Training Map Name"
+        const char* packsAfter;  // null: the file is not written
+        const char* says;        // under the buttons; null: nothing
+        const char* nameAfter;   // in the field
+    };
+    const Row rows[] = {
+        {"a new name", "Two, again", "A1,One\nB2,Two, again\nC3,Three\n", nullptr, ""},
+        {"a name with spaces and quotes", " \"Two\"; x", "A1,One\nB2, \"Two\"; x\nC3,Three\n", nullptr, ""},
+        {"empty", "", nullptr, "Type a name for the training map.", ""},
+        // nothing would change
+        {"the same name", "Two", nullptr, nullptr, "Two"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, "A1,One\nB2,Two\nC3,Three");
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 1 0\n");
+        p.load();
+        p.forgetSettingsFile();
+        p.ui("type \"Training Map Code\" K7");
+        p.ui(std::string("type \"Training Map Name\" ") + row.name);
+        p.ui("hover \"Rename Training Map\"");
+        p.h.take();
+        p.ui("click \"Rename Training Map\"");
+        EXPECT_EQ(readFile(kTrainingFileName), row.packsAfter ? onDisk(row.packsAfter) : "A1,One\nB2,Two\nC3,Three");
+        EXPECT_EQ(p.settingsWritten(), row.packsAfter != nullptr);
+        EXPECT_EQ(p.driver.shownIn("Training Map Name"), row.nameAfter);
+        EXPECT_EQ(p.driver.shownIn("Training Map Code"), "K7") << "the code field is the add's";
+        EXPECT_EQ(p.driver.shownIn("Training Packs"), row.packsAfter ? row.name : "Two");
+        if (row.says) {
+            EXPECT_TRUE(pageShows(p, row.says));
+            // It goes with the next pick.
+            p.ui("pick \"Training Packs\" Two");
+            EXPECT_FALSE(pageShows(p, row.says));
+        }
+        // The code, and the choice with it, are unchanged.
+        EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
+        EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_training B2"});
+    }
+}
+
+TEST(SettingsPage, ListButtonsActOnWhatTheFileHoldsNow)
+{
+    // The file as loaded, then as edited by hand before the click; "B2,Two"
+    // (index 1) is selected unless the row says otherwise.
+    struct Row {
+        const char* what;
+        const char* edited;
+        const char* click;
+        const char* packsAfter;  // null: the file is left as edited
+        const char* says;        // under the buttons; null: nothing
+        std::int32_t indexAfter;
+        const char* loaded = "A1,One\nB2,Two\nC3,Three";
+        const char* settings = "0\n0 1 0\n0 1 0\n";
+    };
+    const char* const kGone = "That pack is no longer in the training list.";
+    const Row rows[] = {
+        // a line added above it: kept, and the pack found where it now stands
+        {"line added, move", "Z0,Zero\nA1,One\nB2,Two\nC3,Three", "Move Down", "Z0,Zero\nA1,One\nC3,Three\nB2,Two\n", nullptr, 3},
+        {"line added, rename", "Z0,Zero\nA1,One\nB2,Two\nC3,Three", "Rename Training Map", "Z0,Zero\nA1,One\nB2,Renamed\nC3,Three\n", nullptr, 2},
+        {"line added, remove", "Z0,Zero\nA1,One\nB2,Two\nC3,Three", "Remove Training Map", "Z0,Zero\nA1,One\nC3,Three\n", nullptr, 2},
+        // the pack taken out of the file by hand: nothing to act on
+        {"removed, move", "A1,One\nC3,Three", "Move Up", nullptr, kGone, 1},
+        {"removed, rename", "A1,One\nC3,Three", "Rename Training Map", nullptr, kGone, 1},
+        {"removed, remove", "A1,One\nC3,Three", "Remove Training Map", nullptr, kGone, 1},
+        // renamed by hand: its code and name are no longer there either
+        {"renamed by hand", "A1,One\nB2,Deux\nC3,Three", "Move Up", nullptr, kGone, 1},
+        // rows above it taken out, another of its code put first: the pack
+        // is found below the row the choice went to, the file now shorter
+        // than where it stood
+        {"far above its place", "D4,Other\nD4,Four", "Move Up", "D4,Four\nD4,Other\n", nullptr, 0,
+         "A1,One\nB2,Two\nC3,Three\nD4,Four", "0\n0 1 0\n0 3 0\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, row.loaded);
+        writeFile(kSettingsFileName, row.settings);
+        p.load();
+        writeFile(kTrainingFileName, row.edited);
+        p.ui("type \"Training Map Name\" Renamed");
+        p.ui(std::string("click \"") + row.click + "\"");
+        EXPECT_EQ(readFile(kTrainingFileName), row.packsAfter ? onDisk(row.packsAfter) : row.edited);
+        EXPECT_EQ(trainingMaps, parseTrainingMaps(readFile(kTrainingFileName)));
+        EXPECT_EQ(p.h.kestrune->trainingIndex, row.indexAfter);
+        if (row.says) {
+            EXPECT_TRUE(pageShows(p, row.says));
+            // It stands until the next click of one of the list's buttons.
+            p.ui("frame");
+            EXPECT_TRUE(pageShows(p, row.says));
+            p.ui("click \"Move Down\"");
+            EXPECT_FALSE(pageShows(p, row.says));
+        }
+    }
+}
+
+TEST(SettingsPage, AnEditThatLeavesTheStampAsItWasIsNotLost)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "made with a shared mapping of the file, as POSIX has it";
+#else
+    // A hand edit that keeps the file's size and time stamp, as one made
+    // within a tick of a coarse file clock does: only reading the file tells
+    // it changed. Made here through a shared mapping whose page was already
+    // written through once, so later writes to it move no time stamp; a
+    // second link keeps the plugin's writes in place, in that same page.
+    Page p;
+    writeFile(kTrainingFileName, "A1,One\n");
+    fs::create_hard_link(kTrainingFileName, "second link");
+    p.load();
+    const int fd = ::open(kTrainingFileName, O_RDWR);
+    ASSERT_GE(fd, 0);
+    constexpr std::size_t kPage = 4096;
+    auto* bytes = static_cast<char*>(::mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ::close(fd);
+    ASSERT_NE(bytes, MAP_FAILED);
+    bytes[0] = 'A';  // the one write that moves the stamp
+    p.ui("type \"Training Map Code\" B2");
+    p.ui("type \"Training Map Name\" Two");
+    p.ui("click \"Add Training Map\"");
+    ASSERT_EQ(readFile(kTrainingFileName), "A1,One\nB2,Two\n");
+    const FileStamp written = stampOf(kTrainingFileName);
+    std::memcpy(bytes + 7, "X9", 2);
+    const bool sameStamp = stampOf(kTrainingFileName) == written;
+    if (sameStamp) {
+        p.ui("type \"Training Map Code\" C3");
+        p.ui("type \"Training Map Name\" Three");
+        p.ui("click \"Add Training Map\"");
+        EXPECT_EQ(readFile(kTrainingFileName), "A1,One\nX9,Two\nC3,Three\n");
+        EXPECT_EQ(trainingMaps, parseTrainingMaps(readFile(kTrainingFileName)));
+    }
+    ::munmap(bytes, kPage);
+    if (!sameStamp)
+        GTEST_SKIP() << "this system moved the stamp for a write through the mapping";
+#endif
+}
+
+//-----------------------------------------------------------------------------
+// A file that cannot be written
+//-----------------------------------------------------------------------------
+
+// While it lives, "training_maps.txt" can be read but not written: on
+// Windows its read-only attribute; elsewhere (the tests run as root, who may
+// write a read-only file) the rename that would put the new file in its place
+// is refused as on a read-only file system. Other files are written as ever.
+class TrainingFileUnwritable {
+public:
+#ifdef _WIN32
+    TrainingFileUnwritable() { fs::permissions(kTrainingFileName, fs::perms::owner_read); }
+    ~TrainingFileUnwritable() { writable(); }
+    void writable() { fs::permissions(kTrainingFileName, fs::perms::owner_all); }
+    // "Access is denied" on Windows, "Access denied" in Wine's words.
+    static constexpr const char* kReason = "Access";
+#else
+    TrainingFileUnwritable() : previous_(renameTemporary)
+    {
+        renameTemporary = [](const char* from, const char* to) {
+            if (fs::path(to).filename() == kTrainingFileName) {
+                errno = EROFS;
+                return -1;
+            }
+            return ::rename(from, to);
+        };
+    }
+    ~TrainingFileUnwritable() { writable(); }
+    void writable() { renameTemporary = previous_; }
+    static constexpr const char* kReason = "Read-only file system";
+
+private:
+    int (*previous_)(const char*, const char*);
+#endif
+};
+
+TEST(SettingsPage, AnEditTheFileDidNotTakeChangesNothingAndSaysWhy)
+{
+    // "B2,Two" (index 1) is selected; each click fails, then succeeds once
+    // the file can be written.
+    struct Row {
+        const char* what;
+        const char* click;
+        const char* packsAfter;  // after the second click
+        std::int32_t indexAfter;
+    };
+    const Row rows[] = {
+        {"add", "Add Training Map", "A1,One\nB2,Two\nC3,Three\nD4,Four\n", 1},
+        {"remove", "Remove Training Map", "A1,One\nC3,Three\n", 1},
+        {"move up", "Move Up", "B2,Two\nA1,One\nC3,Three\n", 0},
+        {"move down", "Move Down", "A1,One\nC3,Three\nB2,Two\n", 2},
+        {"rename", "Rename Training Map", "A1,One\nB2,Four\nC3,Three\n", 1},
+    };
+    const std::string packs = onDisk("A1,One\nB2,Two\nC3,Three\n");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, packs);
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 1 0\n");
+        p.load();
+        const MapList before = trainingMaps;
+        p.ui("type \"Training Map Code\" D4");
+        p.ui("type \"Training Map Name\" Four");
+        const std::string click = std::string("click \"") + row.click + "\"";
+        {
+            TrainingFileUnwritable unwritable;
+            p.ui(click);
+            const std::string says = std::string("The training list could not be saved: ") + unwritable.kReason;
+            EXPECT_TRUE(pageShows(p, says)) << p.driver.shownPage();
+            EXPECT_EQ(trainingMaps, before);
+            EXPECT_EQ(readFile(kTrainingFileName), packs);
+            EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
+            EXPECT_EQ(p.driver.shownIn("Training Map Code"), "D4");
+            EXPECT_EQ(p.driver.shownIn("Training Map Name"), "Four");
+            EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_training B2"});
+            unwritable.writable();
+            p.ui(click);
+            EXPECT_FALSE(pageShows(p, says));
+        }
+        EXPECT_EQ(readFile(kTrainingFileName), onDisk(row.packsAfter)) << "done once";
+        EXPECT_EQ(trainingMaps, parseTrainingMaps(row.packsAfter));
+        EXPECT_EQ(p.h.kestrune->trainingIndex, row.indexAfter);
+    }
 }
 
 //-----------------------------------------------------------------------------
@@ -1352,30 +1660,44 @@ TEST(SettingsPage, StatusLineSaysWhatTheScanMet)
 // Tooltips
 //-----------------------------------------------------------------------------
 
-TEST(SettingsPage, ThreeItemsHaveTooltips)
+// Every item the page shows, hovered: the items with a tooltip show their
+// own, and every other item none. The page as it is with a training pack
+// chosen, when it shows the most items.
+TEST(SettingsPage, EachItemShowsItsOwnTooltipOrNone)
 {
-    struct Row {
-        const char* label;
-        const char* tooltip;  // null: none
-    };
-    const Row rows[] = {
+    const std::map<std::string, std::string> tooltips = {
         {"Reque", "After loading a Freeplay/Training/Workshop map, you'll be queued back into the mode you were in before."},
         {"Win = Stay in Lobby", "After winning a game, it keeps you in the lobby, allowing you to team up with you team mate"},
         {"Add Training Map", "Adds a custom training map to the list."},
-        {"Enable Kestrune", nullptr},
-        {"Freeplay", nullptr},
-        {"Maps", nullptr},
-        {"Training Map Code", nullptr},
+        {"Remove Training Map", "Removes the selected training map from the list."},
+        {"Move Up", "Moves the selected pack one place up the list"},
+        {"Move Down", "Moves the selected pack one place down the list"},
+        {"Rename Training Map", "Gives the selected pack the name typed above"},
+        {"Next Map Each Match", "After each match, the next map of the chosen list is selected for the match after"},
     };
     Page p;
+    writeFile(kTrainingFileName, "A1,One\nB2,Two\n");
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
     p.load();
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.label);
-        p.ui(std::string("hover \"") + row.label + "\"");
-        const std::vector<std::string> want =
-            row.tooltip ? std::vector<std::string>{std::string("host: tooltip: ") + row.tooltip}
-                        : std::vector<std::string>{};
-        EXPECT_EQ(p.h.take(), want);
+    // The page's items, as the driver lists them for a label it does not find.
+    std::string error;
+    ASSERT_FALSE(p.driver.run("hover \"no such item\"", &error));
+    const std::string listed = error.substr(error.find("it shows: ") + 10);
+    std::vector<std::string> items;
+    for (std::size_t open = listed.find('"'); open != std::string::npos;) {
+        const std::size_t close = listed.find('"', open + 1);
+        items.push_back(listed.substr(open + 1, close - open - 1));
+        open = listed.find('"', close + 1);
+    }
+    for (const auto& [label, tooltip] : tooltips)
+        EXPECT_NE(std::find(items.begin(), items.end(), label), items.end()) << label << " is on the page";
+    EXPECT_GT(items.size(), tooltips.size());
+    for (const std::string& item : items) {
+        SCOPED_TRACE(item);
+        p.ui("hover \"" + item + "\"");
+        const auto tooltip = tooltips.find(item);
+        EXPECT_EQ(p.h.take(), tooltip == tooltips.end() ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{"host: tooltip: " + tooltip->second});
     }
 }
 

@@ -123,6 +123,42 @@ namespace fs = std::filesystem;
 // list, settings unchanged), at once and without blocking; and the save
 // after it leaves the file as it is. A file of exactly the size limit is
 // read, and saved over.
+TEST(TrainingFile, ReadAgainTellsWhetherTheRowsChanged)
+{
+    // The list in memory is "A1,One" and "B2,Two"; the file holds `bytes`.
+    struct Row {
+        const char* what;
+        std::optional<std::string> bytes;  // none: no file
+        bool read;
+        bool changed;
+        Rows rows;  // what `rows` holds after: the file's when changed
+    };
+    const Rows none;
+    const Row rows[] = {
+        {"as written", onDisk("A1,One\nB2,Two\n"), true, false, none},
+        // other bytes, the same rows: nothing to take
+        {"other line ends", std::string("A1,One\r\nB2,Two"), true, false, none},
+        {"a line the reader skips", onDisk("A1,One\n\nno comma\nB2,Two\n"), true, false, none},
+        // a row edited in place, keeping the size
+        {"a row edited", onDisk("A1,One\nB2,Tw0\n"), true, true, {{"A1", "One"}, {"B2", "Tw0"}}},
+        {"a row added", onDisk("Z9,Hand\nA1,One\nB2,Two\n"), true, true, {{"Z9", "Hand"}, {"A1", "One"}, {"B2", "Two"}}},
+        {"emptied", std::string(), true, true, none},
+        {"no file", std::nullopt, false, false, {{"K", "kept"}}},
+    };
+    const MapList current = {{"A1", "One"}, {"B2", "Two"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        if (row.bytes)
+            writeFile(kTrainingFileName, *row.bytes);
+        MapList out = row.read ? MapList() : MapList{{"K", "kept"}};
+        bool changed = false;
+        EXPECT_EQ(rereadTrainingFile(kTrainingFileName, current, out, changed), row.read);
+        EXPECT_EQ(changed, row.changed);
+        EXPECT_EQ(rowsOf(out), row.rows);
+    }
+}
+
 TEST(TrainingFile, FilesThatAreNotRead)
 {
     struct Row {

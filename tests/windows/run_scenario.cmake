@@ -38,7 +38,7 @@ else()
 endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} "-DHOST=${HOST}" "-DCASE=${CASE}" "-DWORK=${WORK}"
-                        "-DEXPECTED=${EXPECTED}" -P "${CMAKE_CURRENT_LIST_DIR}/../run_scenario.cmake"
+                        "-DEXPECTED=${EXPECTED}" -DUNDER_WINE=1 -P "${CMAKE_CURRENT_LIST_DIR}/../run_scenario.cmake"
                 RESULT_VARIABLE rc)
 file(REMOVE_RECURSE "${game_root}")
 if(NOT rc EQUAL 0)
