@@ -145,8 +145,10 @@ std::string shownForm(const std::string& text)
 namespace {
 
 // Glyphs, in the order given, as runs of text: a run ends where the next
-// glyph is on another line or more than about two spaces on (a row's label
-// and the greyed text that tells it apart, two spaces after it, read as one),
+// glyph is on another line or more than two spaces on (a row's label and the
+// greyed text that tells it apart, two spaces after it, read as one; two
+// buttons on one line, a frame's padding and the item spacing apart, which
+// is a little more than two spaces, read as two),
 // and, with `breakBackwards`, where it steps back (drawing order starts a new
 // text).
 std::vector<std::string> runsOf(const std::vector<ShownGlyph>& glyphs, bool breakBackwards)
@@ -156,7 +158,7 @@ std::vector<std::string> runsOf(const std::vector<ShownGlyph>& glyphs, bool brea
     float lineY = 0.0f, pen = 0.0f;
     for (const ShownGlyph& g : glyphs) {
         const bool sameRun = !runs.empty() && std::fabs(g.y - lineY) < 1.0f &&
-                             (!breakBackwards || g.x >= pen - 0.5f) && g.x - pen <= space * 2.5f;
+                             (!breakBackwards || g.x >= pen - 0.5f) && g.x - pen <= space * 2.2f;
         if (!sameRun) {
             runs.emplace_back();
             lineY = g.y;
