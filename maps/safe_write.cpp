@@ -21,6 +21,8 @@
 #include "maps/safe_write_internal.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <random>
 #include <set>
@@ -87,12 +89,12 @@ bool failure(std::string* why, const char* reason) noexcept
 
 std::uint64_t (*temporaryNameBits)() = randomBits;
 
-bool replaceFileText(const fs::path& file, std::string_view text)
+bool replaceFileText(const fs::path& file, std::string_view text, std::string* why)
 {
     try {
-        return replaceFileBytes(file, textModeBytes(text));
+        return replaceFileBytes(file, textModeBytes(text), why);
     } catch (...) {
-        return false;  // no memory for the text-mode copy
+        return failure(why, std::strerror(ENOMEM));  // no memory for the text-mode copy
     }
 }
 

@@ -33,8 +33,9 @@ inline constexpr std::uintmax_t kLargestPluginFile = std::uintmax_t{64} << 20;
 // (a file that is a mount point, or on another device: EBUSY, EXDEV, EPERM;
 // on Windows a scanner or indexer that holds the file, after a few short
 // retries), the existing file is rewritten in place, every write checked. On
-// any failure the temporary is removed and the result is false. Never throws.
-bool replaceFileText(const std::filesystem::path& file, std::string_view text);
+// any failure the temporary is removed and the result is false, and `why`,
+// when given, says why as replaceFileBytes does (below). Never throws.
+bool replaceFileText(const std::filesystem::path& file, std::string_view text, std::string* why = nullptr);
 
 // The same, for bytes stored exactly as given (no text mode): a file that is
 // not text, such as the host program's screenshot. When it fails and `why` is

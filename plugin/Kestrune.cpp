@@ -71,9 +71,6 @@ void Kestrune::onLoad()
     scanWorkshop(folderVar.getStringValue(), false);
     loadTrainingList();
     loadSettings();
-    // After both lists and the settings: the choices name rows of the lists
-    // and count only beside the settings' indexes.
-    loadChoices();
     // After the settings, which turn the option off.
     stayInLobbyOnWin = stayVar.getBoolValue();
     nextMapEachMatch = rotateVar.getBoolValue();
@@ -104,9 +101,11 @@ bool Kestrune::scanWorkshop(const std::string& setting, bool keepSelection)
 void Kestrune::rescanWorkshop()
 {
     const CVarWrapper folderVar = cvars->getCvar(kModsFolderVar);
-    if (scanWorkshop(folderVar ? folderVar.getStringValue() : std::string(), true))
+    const std::string identity = workshopChoice;
+    // Saved when the index moved or what the map is became known: no file
+    // is made for nothing.
+    if (scanWorkshop(folderVar ? folderVar.getStringValue() : std::string(), true) || workshopChoice != identity)
         saveSettings();
-    saveChoices();
 }
 
 void Kestrune::onUnload()

@@ -125,7 +125,7 @@ bool drawRow(const MapChoice& row, std::int32_t position, bool current)
 // bytes already there, and looks at the file only a few times a second while
 // nothing changes).
 bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::int32_t& index,
-                const std::string* missing)
+                const std::string* missing, void (Kestrune::*chooseRow)())
 {
     SettingsPage& page = plugin.settingsPage;
     OpenList& open = page.openList;
@@ -182,6 +182,8 @@ bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
     ImGui::SetCursorPosX(open.widestRow);
     ImGui::SetCursorPos(end);
     ImGui::EndCombo();
+    if (clicked && chooseRow)
+        (plugin.*chooseRow)();
     plugin.saveSettingsEachFrame();
     return clicked;
 }

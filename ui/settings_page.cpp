@@ -93,16 +93,12 @@ void drawPickers(Kestrune& k, bool trainingPicker)
 {
     if (!k.loadTraining && !k.loadWorkshop)
         drawPicker(k, "Maps", freeplayMaps, k.freeplayIndex);
-    if (trainingPicker &&
-        drawPicker(k, "Training Packs", trainingMaps, k.trainingIndex, k.trainingMissing ? &k.trainingChoice : nullptr)) {
-        k.chooseTrainingRow();
-        k.saveChoices();
-    }
-    if (k.loadWorkshop && !workshopMaps.empty() &&
-        drawPicker(k, "Workshop Maps", workshopMaps, k.workshopIndex, k.workshopMissing ? &k.workshopChoice : nullptr)) {
-        k.chooseWorkshopRow();
-        k.saveChoices();
-    }
+    if (trainingPicker)
+        drawPicker(k, "Training Packs", trainingMaps, k.trainingIndex, k.trainingMissing ? &k.trainingChoice : nullptr,
+                   &Kestrune::chooseTrainingRow);
+    if (k.loadWorkshop && !workshopMaps.empty())
+        drawPicker(k, "Workshop Maps", workshopMaps, k.workshopIndex, k.workshopMissing ? &k.workshopChoice : nullptr,
+                   &Kestrune::chooseWorkshopRow);
 }
 
 void drawWorkshopScan(Kestrune& plugin)

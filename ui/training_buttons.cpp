@@ -86,7 +86,6 @@ void addTrainingMap(Kestrune& plugin)
         newTrainingName[0] = '\0';
     }
     plugin.saveSettings();
-    plugin.saveChoices();
 }
 
 void removeTrainingMap(Kestrune& plugin)
@@ -111,7 +110,6 @@ void removeTrainingMap(Kestrune& plugin)
         plugin.trainingIndex = size > 0 ? size - 1 : 0;
     plugin.chooseTrainingRow();
     plugin.saveSettings();
-    plugin.saveChoices();
 }
 
 }  // namespace
