@@ -101,10 +101,10 @@ bool Kestrune::scanWorkshop(const std::string& setting, bool keepSelection)
 void Kestrune::rescanWorkshop()
 {
     const CVarWrapper folderVar = cvars->getCvar(kModsFolderVar);
-    const std::string identity = workshopChoice;
-    // Saved when the index moved or what the map is became known: no file
-    // is made for nothing.
-    if (scanWorkshop(folderVar ? folderVar.getStringValue() : std::string(), true) || workshopChoice != identity)
+    // Saved when the index moved: the identity lines go with it. One that
+    // only became known (a list that reached the index) reaches the file
+    // with the next save, and no file is made for it.
+    if (scanWorkshop(folderVar ? folderVar.getStringValue() : std::string(), true))
         saveSettings();
 }
 
