@@ -40,6 +40,7 @@ constexpr const char* kHelp =
     "  file write PATH TEXT         the player writes TEXT into a file by hand, \\n for\n"
     "                               a line end (PATH without spaces)\n"
     "  file fifo PATH               a FIFO in a file's place (not on Windows)\n"
+    "  file readonly|writable PATH  the player makes a file read-only / writable again\n"
     "  load_freeplay MAP, load_training CODE, load_workshop PATH, queue\n"
     "                               the game's own commands; \";\" separates several\n"
     "                               of these on one line (not the host's own lines)\n"
@@ -168,13 +169,17 @@ bool Session::run(const std::string& line, std::string* error)
         // The player adds or deletes a file (a map in the mods folder),
         // writes one by hand, or leaves a FIFO in a file's place, while
         // the game runs; the path is relative to the working directory.
-        const bool known = w.size() >= 3 && (w[1] == "add" || w[1] == "remove" || w[1] == "fifo" || w[1] == "write");
+        const bool access = w[1] == "readonly" || w[1] == "writable";
+        const bool known =
+            w.size() >= 3 && (w[1] == "add" || w[1] == "remove" || w[1] == "fifo" || w[1] == "write" || access);
         if (!known || (w[1] == "write" && w.size() < 4)) {
-            *error = "usage: file add|remove|fifo PATH, file write PATH TEXT";
+            *error = "usage: file add|remove|fifo|readonly|writable PATH, file write PATH TEXT";
             return false;
         }
         const std::string args = rest();
         const std::size_t path = args.find_first_not_of(" \t", w[1].size());
+        if (access)
+            return setReadOnly(args.substr(path), w[1] == "readonly", error);
         if (w[1] == "write")
             return writeFile(w[2], args.substr(args.find(w[2], path) + w[2].size() + 1), error);
         if (w[1] == "fifo")
@@ -288,6 +293,17 @@ bool Session::makeFifo(const std::string& path, std::string* error)
         return false;
     }
     host_.say("file fifo " + path);
+    return true;
+}
+
+bool Session::setReadOnly(const std::string& path, bool readOnly, std::string* error)
+{
+    std::string why;
+    if (!sim::setReadOnly(path, readOnly, &why)) {
+        *error = "cannot make " + path + (readOnly ? " read-only: " : " writable: ") + why;
+        return false;
+    }
+    host_.say(std::string("file ") + (readOnly ? "read-only " : "writable ") + path);
     return true;
 }
 
