@@ -49,8 +49,8 @@ struct StoredSettings {
     std::int32_t freeplayIndex = 0;
     std::int32_t trainingIndex = 0;
     std::int32_t workshopIndex = 0;
-    StoredChoice training;
-    StoredChoice workshop;
+    StoredChoice training{};
+    StoredChoice workshop{};
 
     bool operator==(const StoredSettings&) const = default;
 };
