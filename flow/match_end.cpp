@@ -110,7 +110,6 @@ void Kestrune::moveToNextMaps()
     if (!moved)
         return;
     saveSettings();
-    saveChoices();
 }
 
 void Kestrune::onMatchEnded(std::string /*eventName*/)

@@ -31,4 +31,10 @@ HOSTSDK_API bool makeFifo(const std::string& path, std::string* error);
 // what someone kept. False, with the system's words in `error`, when it cannot.
 HOSTSDK_API bool createNewFile(const std::string& path, std::string* error);
 
+// Makes the file at `path` read-only for this process, as a player's
+// read-only file is to the game (POSIX: no write permission, and a process
+// running as root no longer passes over permissions; Windows: the read-only
+// attribute), or writable again. False, with the system's words in `error`.
+HOSTSDK_API bool setReadOnly(const std::string& path, bool readOnly, std::string* error);
+
 }  // namespace sim

@@ -8,6 +8,10 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#if defined(__linux__)
+#  include <linux/capability.h>
+#  include <sys/syscall.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +52,49 @@ std::string programDirectory()
 }
 
 bool stdinIsTerminal() { return isatty(0) != 0; }
+
+namespace {
+
+// A process running as root writes a file whatever its permissions say.
+// Dropping that power (CAP_DAC_OVERRIDE) from the effective set makes the
+// permissions bind it as they bind a player's game, for the rest of the
+// session; reading (CAP_DAC_READ_SEARCH) is left as it was.
+bool honourPermissions(std::string* error)
+{
+#if defined(__linux__)
+    if (geteuid() != 0)
+        return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0 ||
+        (data[0].effective &= ~(1u << CAP_DAC_OVERRIDE), syscall(SYS_capset, &header, data) != 0)) {
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    }
+#endif
+    (void)error;
+    return true;
+}
+
+}  // namespace
+
+bool setReadOnly(const std::string& path, bool readOnly, std::string* error)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    }
+    const mode_t mode = readOnly ? (st.st_mode & 07777 & ~mode_t{0222}) : ((st.st_mode & 07777) | S_IWUSR);
+    if (::chmod(path.c_str(), mode) != 0) {
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    }
+    return !readOnly || honourPermissions(error);
+}
 
 bool makeFifo(const std::string& path, std::string* error)
 {

@@ -46,6 +46,17 @@ bool makeFifo(const std::string&, std::string* error)
     return false;
 }
 
+bool setReadOnly(const std::string& path, bool readOnly, std::string* error)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD changed = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    if (attributes != INVALID_FILE_ATTRIBUTES && SetFileAttributesA(path.c_str(), changed))
+        return true;
+    if (error)
+        *error = "error " + std::to_string(GetLastError());
+    return false;
+}
+
 bool createNewFile(const std::string& path, std::string* error)
 {
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,

@@ -47,6 +47,7 @@ constexpr const char* kHelp =
     "  file chmod PATH MODE         the player sets a file's permission bits, MODE in\n"
     "                               octal (0444: read-only); on Windows the\n"
     "                               read-only attribute, set when MODE has no 0200\n"
+    "  file readonly|writable PATH  the player makes a file read-only / writable again\n"
     "  load_freeplay MAP, load_training CODE, load_workshop PATH, queue\n"
     "                               the game's own commands; \";\" separates several\n"
     "                               of these on one line (not the host's own lines)\n"
@@ -202,7 +203,7 @@ bool Session::fileLine(std::string_view args, std::string* error)
 {
     const std::string_view line = args;
     const auto usage = [&] {
-        *error = "usage: file add|remove|fifo PATH, file write PATH TEXT, file chmod PATH MODE";
+        *error = "usage: file add|remove|fifo|readonly|writable PATH, file write PATH TEXT, file chmod PATH MODE";
         if (std::count(line.begin(), line.end(), '"') % 2 != 0)
             *error += "; a double quote is not closed";
         return false;
@@ -210,7 +211,8 @@ bool Session::fileLine(std::string_view args, std::string* error)
     std::string verb, path;
     bool quoted = false;
     takeWord(args, &verb);
-    const bool known = verb == "add" || verb == "remove" || verb == "fifo" || verb == "write" || verb == "chmod";
+    const bool access = verb == "readonly" || verb == "writable";
+    const bool known = verb == "add" || verb == "remove" || verb == "fifo" || verb == "write" || verb == "chmod" || access;
     if (!known)
         return usage();
     const std::string_view afterVerb = args.substr(std::min(args.size(), args.find_first_not_of(' ')));
@@ -232,6 +234,8 @@ bool Session::fileLine(std::string_view args, std::string* error)
         path = std::string(afterVerb);
     else if (!nothingLeft(args))
         return usage();
+    if (access)
+        return setReadOnly(path, verb == "readonly", error);
     if (verb == "fifo")
         return makeFifo(path, error);
     return changeFile(verb == "add", path, error);
@@ -373,6 +377,19 @@ bool Session::changeMode(const std::string& path, const std::string& mode, std::
         return false;
     }
     host_.say("file chmod " + path + " " + mode);
+    return true;
+}
+
+// The player makes a file read-only, or writable again, as the file's
+// owner does: see sim::setReadOnly.
+bool Session::setReadOnly(const std::string& path, bool readOnly, std::string* error)
+{
+    std::string why;
+    if (!sim::setReadOnly(path, readOnly, &why)) {
+        *error = "cannot make " + path + (readOnly ? " read-only: " : " writable: ") + why;
+        return false;
+    }
+    host_.say(std::string("file ") + (readOnly ? "read-only " : "writable ") + path);
     return true;
 }
 

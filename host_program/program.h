@@ -79,6 +79,7 @@ private:
     bool writeFile(const std::string& path, const std::string& text, std::string* error);
     bool makeFifo(const std::string& path, std::string* error);
     bool changeMode(const std::string& path, const std::string& mode, std::string* error);
+    bool setReadOnly(const std::string& path, bool readOnly, std::string* error);
     bool unloadChecked(std::string* error);
     void keep(const std::string& line);
 

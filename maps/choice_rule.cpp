@@ -1,6 +1,11 @@
 // Which row a chosen map is: see maps/choice_rule.h.
 #include "maps/choice_rule.h"
 
+std::string trainingIdentity(const MapChoice& row)
+{
+    return storableIdentity(row.loadArg) ? row.loadArg : std::string();
+}
+
 std::string identityAtLoad(const StoredChoice& stored, std::int32_t settingsIndex)
 {
     if (!stored.stored || stored.index != settingsIndex)
@@ -9,15 +14,33 @@ std::string identityAtLoad(const StoredChoice& stored, std::int32_t settingsInde
 }
 
 ResolvedChoice resolveChoice(std::int32_t index, const std::string& identity, std::size_t rows,
-                             const IdentityOfRow& identityOf)
+                             const IdentityOfRow& identityOf, const SameNameAt& sameName)
 {
     const bool inside = index >= 0 && static_cast<std::size_t>(index) < rows;
     if (identity.empty())
         return {index, inside ? identityOf(static_cast<std::size_t>(index)) : std::string(), false};
-    if (inside && identityOf(static_cast<std::size_t>(index)) == identity)
-        return {index, identity, false};
-    for (std::size_t row = 0; row < rows; ++row)
-        if (identityOf(row) == identity)
-            return {static_cast<std::int32_t>(row), identity, false};
-    return {index, identity, true};
+    // Each row is looked at once: the best so far is kept as the rows go by.
+    // Better: the same name (when names count), then nearer the index, then above it.
+    bool found = false;
+    bool foundSameName = false;
+    std::size_t best = 0;
+    std::int64_t bestDistance = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (identityOf(row) != identity)
+            continue;
+        const bool named = sameName && sameName(row);
+        const std::int64_t distance = static_cast<std::int64_t>(row) - index;
+        const std::int64_t away = distance < 0 ? -distance : distance;
+        if (found && (foundSameName && !named))
+            continue;
+        if (found && foundSameName == named && away >= bestDistance)
+            continue;
+        found = true;
+        foundSameName = named;
+        best = row;
+        bestDistance = away;
+    }
+    if (!found)
+        return {index, identity, true};
+    return {static_cast<std::int32_t>(best), identity, false};
 }

@@ -9,6 +9,7 @@
 // path) is in maps/mods_folder_posix.cpp and maps/mods_folder_windows.cpp.
 #include "maps/mods_folder.h"
 
+#include "maps/settings_file.h"
 #include "maps/workshop_scan.h"
 
 #include <algorithm>
@@ -74,8 +75,9 @@ std::string workshopIdentityOrThrow(std::string_view loadArg, const fs::path& fo
                  static_cast<fs::path::value_type>('/'));
     const std::u8string text = fs::path(below).u8string();
     std::string identity(text.begin(), text.end());
-    // A line end in a name would cut its line in the choices file.
-    return identity.find_first_of("\r\n") == std::string::npos ? identity : std::string();
+    // A line end in a name would cut its line in the settings file, and a
+    // NUL would show it cut.
+    return storableIdentity(identity) ? identity : std::string();
 }
 
 }  // namespace

@@ -1,19 +1,27 @@
 // The settings file "kestrune_settings.cfg".
 //
 // Index:
+//   - Tokens
+//   - Identity lines
 //   - Text
 //   - File
 //
-// The plugin's load and save of its settings are in the save check
-// (maps/settings_save_check.cpp), which decides when this file is written.
+// The plugin's load and save of its settings are in plugin/settings.cpp; the
+// save check (maps/settings_save_check.cpp) decides when this file is written.
 #include "maps/settings_file.h"
 
 #include "maps/safe_write.h"
+#include "maps/text_lines.h"
 
+#include <charconv>
 #include <istream>
 #include <locale>
 #include <streambuf>
 #include <string>
+
+//-----------------------------------------------------------------------------
+// Tokens
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -21,7 +29,8 @@ namespace {
 // the rule the file has always been read by: whitespace skipped; no number
 // gives 0 and stops; a number outside 32 bits clamps and stops; the end of
 // the text leaves the target as it was and stops. A stopped stream reads
-// nothing more, so every later token keeps its target.
+// nothing more, so every later token keeps its target. Nothing after the
+// seventh token is looked at: that is where the identity lines go.
 void readTokens(std::istream& in, StoredSettings& values)
 {
     // Always the classic locale: a host that sets a global one with digit
@@ -40,7 +49,72 @@ void readTokens(std::istream& in, StoredSettings& values)
     values.loadWorkshop = workshop != 0;
 }
 
+//-----------------------------------------------------------------------------
+// Identity lines
+//-----------------------------------------------------------------------------
+
+// "KEY INDEX IDENTITY": false unless the line reads so, INDEX a whole decimal
+// token ("1x" is not 1) and the identity storable.
+bool parseChoiceLine(std::string_view line, std::string_view key, StoredChoice& out)
+{
+    if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != ' ')
+        return false;
+    line.remove_prefix(key.size() + 1);
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos || space == 0)
+        return false;
+    std::int32_t index = 0;
+    const char* const end = line.data() + space;
+    const auto [stop, ec] = std::from_chars(line.data(), end, index);
+    if (ec != std::errc() || stop != end)
+        return false;
+    const std::string_view identity = line.substr(space + 1);
+    if (!storableIdentity(identity))
+        return false;
+    out.stored = true;
+    out.index = index;
+    out.identity = std::string(identity);
+    return true;
+}
+
+void appendChoiceLine(std::string& text, std::string_view key, const StoredChoice& choice)
+{
+    if (!choice.stored)
+        return;
+    text += key;
+    text += ' ';
+    text += std::to_string(choice.index);
+    text += ' ';
+    text += choice.identity;
+    text += '\n';
+}
+
+void readChoiceLines(std::string_view text, StoredSettings& values)
+{
+    values.training = {};
+    values.workshop = {};
+    while (!text.empty()) {
+        const std::string_view line = takeLine(text);
+        if (!values.training.stored && parseChoiceLine(line, "training", values.training))
+            continue;
+        if (!values.workshop.stored)
+            parseChoiceLine(line, "workshop", values.workshop);
+    }
+}
+
 }  // namespace
+
+bool storableIdentity(std::string_view identity)
+{
+    if (identity.empty())
+        return false;
+    for (const char c : identity) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
 
 //-----------------------------------------------------------------------------
 // Text
@@ -58,6 +132,7 @@ void parseSettings(std::string_view text, StoredSettings& values)
     } buffer(text);
     std::istream in(&buffer);
     readTokens(in, values);
+    readChoiceLines(text, values);
 }
 
 std::string formatSettings(const StoredSettings& values)
@@ -78,6 +153,8 @@ std::string formatSettings(const StoredSettings& values)
     text += ' ';
     text += std::to_string(values.workshopIndex);
     text += '\n';
+    appendChoiceLine(text, "training", values.training);
+    appendChoiceLine(text, "workshop", values.workshop);
     return text;
 }
 
@@ -106,7 +183,7 @@ bool readSettingsFile(const std::filesystem::path& file, StoredSettings& values)
     }
 }
 
-bool writeSettingsFile(const std::filesystem::path& file, const StoredSettings& values)
+bool writeSettingsFile(const std::filesystem::path& file, const StoredSettings& values, std::string* why)
 {
-    return replaceFileText(file, formatSettings(values));
+    return replaceFileText(file, formatSettings(values), why);
 }

@@ -68,6 +68,11 @@ bool saveSettingsIfChanged(SettingsOnDisk& disk, const std::filesystem::path& fi
                            LookAtFile look)
 {
     WrittenSettings& lastWritten = disk.written;
+    if (disk.unreadableAtLoad) {
+        if (disk.failure.empty())
+            disk.failure = kUnreadableAtLoad;
+        return false;
+    }
     // The clock alone decides whether to look: a frame of an open list that
     // changed nothing makes no file-system call, nor anything else here.
     const std::chrono::steady_clock::time_point lookedAt = pacingClock();
@@ -101,8 +106,13 @@ bool saveSettingsIfChanged(SettingsOnDisk& disk, const std::filesystem::path& fi
     lastWritten.known = false;
     lastWritten.values = values;
     ++disk.fileSystemCalls;
-    if (!writeSettingsFile(file, values))
+    std::string why;
+    if (!writeSettingsFile(file, values, &why)) {
+        // Never empty: an empty reason would read as a success.
+        disk.failure = why.empty() ? std::string("unknown error") : std::move(why);
         return false;
+    }
+    disk.failure.clear();
     ++disk.fileSystemCalls;
     const FileStamp written = stampOf(file);
     // Read back at least once before trusting the stamp: someone may have

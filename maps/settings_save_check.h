@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 // The file as the plugin's last successful write left it.
 struct WrittenSettings {
@@ -63,17 +64,30 @@ SaveAction decideSave(const WrittenSettings& last, const StoredSettings& values,
 // another time stamp than `stamp`'s.
 bool stampSettled(const FileStamp& stamp, std::int64_t now);
 
+// Why a save refuses a file that was there at load and could not be read.
+inline constexpr const char* kUnreadableAtLoad = "it could not be read when the plugin loaded";
+
 // The settings file as one plugin object's saves have seen it. It belongs to
 // the object: a plugin loaded afresh starts knowing nothing, and writes.
 struct SettingsOnDisk {
     WrittenSettings written;
+    // It was there at load and could not be read: whatever is put in its
+    // place later, the plugin never replaces what it did not read.
+    bool unreadableAtLoad = false;
+    // Why the last write failed, in the system's words; empty once one succeeds.
+    std::string failure;
+    // The values the caller's latest save asked for, filled in place by the
+    // caller so that a frame's save reuses the storage of their texts.
+    StoredSettings asked;
     std::uint64_t fileSystemCalls = 0;  // stats, reads back and writes made, for tests that count them
 };
 
 // Writes `values` to `file` with writeSettingsFile unless the file already
 // holds exactly those bytes, as written by the last call on `disk`; a paced
 // save whose look is not due does nothing, without touching the file system.
-// True when the file holds the bytes afterwards, as far as the last look knows.
+// True when the file holds the bytes afterwards, as far as the last look
+// knows. A failed write leaves its reason in `disk.failure`, a successful
+// one empties it.
 bool saveSettingsIfChanged(SettingsOnDisk& disk, const std::filesystem::path& file, const StoredSettings& values,
                            LookAtFile look = LookAtFile::Always);
 

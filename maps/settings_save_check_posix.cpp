@@ -56,12 +56,10 @@ bool holdsExactly(const std::filesystem::path& file, const FileStamp& stamp, std
     if (fd < 0)
         return false;
     struct stat st {};
-    char buffer[128];
-    bool same = fstat(fd, &st) == 0 && stampOfStat(st) == stamp && bytes.size() < sizeof buffer;
-    if (same) {
-        const ssize_t got = read(fd, buffer, bytes.size() + 1);
-        same = got >= 0 && std::string_view(buffer, static_cast<std::size_t>(got)) == bytes;
-    }
+    const bool same = fstat(fd, &st) == 0 && stampOfStat(st) == stamp &&
+                      sameBytes(bytes, [fd](char* into, std::size_t room) -> long long {
+                          return read(fd, into, room);
+                      });
     close(fd);
     return same;
 }

@@ -71,11 +71,13 @@ bool holdsExactly(const std::filesystem::path& file, const FileStamp& stamp, std
     const HANDLE handle = openForLook(file, GENERIC_READ);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    char buffer[128];
-    DWORD got = 0;
-    const bool same = stampOfHandle(handle) == stamp && bytes.size() < sizeof buffer &&
-                      ReadFile(handle, buffer, static_cast<DWORD>(bytes.size() + 1), &got, nullptr) &&
-                      std::string_view(buffer, got) == bytes;
+    const bool same = stampOfHandle(handle) == stamp &&
+                      sameBytes(bytes, [handle](char* into, std::size_t room) -> long long {
+                          DWORD got = 0;
+                          if (!ReadFile(handle, into, static_cast<DWORD>(room), &got, nullptr))
+                              return -1;
+                          return got;
+                      });
     CloseHandle(handle);
     return same;
 }

@@ -86,17 +86,13 @@ void Kestrune::load()
         atBoundary(kModsFolderVar, [this] { rescanWorkshop(); });
     });
 
-    // The lists come first: the settings hold positions in them. Each reader
-    // that fails leaves what it fills as it was (empty, at a first load) and
-    // the load goes on: the hooks must be registered whatever the disk holds.
+    // The lists come first: the settings hold positions in them, and their
+    // identity lines name rows of the lists. Each reader that fails leaves
+    // what it fills as it was (empty, at a first load) and the load goes on:
+    // the hooks must be registered whatever the disk holds.
     atBoundary("load_workshop", [&] { scanWorkshop(folderVar.getStringValue(), false); });
     atBoundary("load_training", [this] { loadTrainingList(); });
-    atBoundary("load_settings", [this] {
-        loadSettings();
-        // After both lists and the settings: the choices name rows of the
-        // lists and count only beside the settings' indexes.
-        loadChoices();
-    });
+    atBoundary("load_settings", [this] { loadSettings(); });
     // After the settings, which turn the option off.
     stayInLobbyOnWin = stayVar.getBoolValue();
     nextMapEachMatch = rotateVar.getBoolValue();
@@ -147,9 +143,11 @@ bool Kestrune::scanWorkshop(const std::string& setting, bool keepSelection)
 void Kestrune::rescanWorkshop()
 {
     const CVarWrapper folderVar = cvars->getCvar(kModsFolderVar);
+    // Saved when the index moved: the identity lines go with it. One that
+    // only became known (a list that reached the index) reaches the file
+    // with the next save, and no file is made for it.
     if (scanWorkshop(folderVar ? folderVar.getStringValue() : std::string(), true))
         saveSettings();
-    saveChoices();
 }
 
 void Kestrune::onUnload()

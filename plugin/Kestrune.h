@@ -2,7 +2,6 @@
 #pragma once
 
 #include "host/plugin.h"
-#include "maps/choices_file.h"
 #include "maps/settings_save_check.h"
 #include "maps/training_file.h"
 #include "maps/workshop_scan.h"
@@ -52,7 +51,7 @@ public:
     // Hook: the HUD prepares the start of the next match.
     void onReadyToStart(std::string eventName);
     // After a match that loaded the chosen maps: each chosen type with rows
-    // selects its next row, and the settings and the choices are saved.
+    // selects its next row, and the settings are saved.
     void moveToNextMaps();
 
     //-- Workshop maps (plugin/Kestrune.cpp) -----------------------------------
@@ -68,24 +67,24 @@ public:
     void rescanWorkshop();
 
     //-- Settings file (plugin/settings.cpp) -----------------------------------
+    // Reads the settings file, after both lists, and resolves both choices
+    // by what they are; writes the file back when its identity lines are
+    // missing or stale or an index moved.
     void loadSettings();
+    // Writes the fields and the identities, in one write. A failure is kept
+    // for the page (settingsOnDisk.failure) and logged once per run of failures.
     void saveSettings();
     // The open list's save, made every frame: while the values are those last
     // saved it looks at the file only a few times a second.
     void saveSettingsEachFrame();
 
     //-- Chosen maps by identity (plugin/choices.cpp) --------------------------
-    // Reads the choices file, after the settings file, and resolves both
-    // choices; saves the settings when an index moved, and the choices file
-    // when it is missing or stale.
-    void loadChoices();
-    // Writes the choices file when what it would hold changed. Never per frame.
-    void saveChoices();
     // Follow the chosen row by its identity after its list changed. True when
-    // the index moved (the caller saves the settings, then the choices).
+    // the index moved (the caller saves the settings).
     bool resolveTrainingChoice();
     bool resolveWorkshopChoice();
-    // The player picked the row at the index: it is the choice from now on.
+    // The player picked the row at the index (or renamed it): it is the
+    // choice from now on, by its identity and, for a pack, its name.
     void chooseTrainingRow();
     void chooseWorkshopRow();
     // Reads the training file at load.
@@ -124,10 +123,14 @@ public:
     bool requeue = false;             // queue again after the map is loaded
     bool nextMapEachMatch = false;    // "Next Map Each Match", mirrors "kestrune_rotate"
 
-    // What the chosen pack and map are (see maps/choices_file.h); empty when
+    // What the chosen pack and map are (see maps/settings_file.h); empty when
     // nothing identifies them and the index alone counts.
     std::string trainingChoice;
     std::string workshopChoice;
+    // The chosen pack's name, known from the pick or the last resolution
+    // while the plugin runs (never stored): of two rows with the chosen
+    // code, the one with this name is the choice (maps/choice_rule.h).
+    std::string trainingChoiceName;
     bool trainingMissing = false;     // the chosen pack is in no row: none is loaded
     bool workshopMissing = false;     // the chosen map is in no row: none is loaded
 
@@ -140,7 +143,6 @@ public:
     // Each belongs to this object: a plugin loaded afresh knows nothing of
     // them yet, and looks.
     SettingsOnDisk settingsOnDisk;  // what the saves last wrote (maps/settings_save_check.h)
-    ChoicesOnDisk choicesOnDisk;    // maps/choices_file.h
     // The training file has none: it is read again before every write.
 
     //-- The page's own state between frames (plugin/settings_page_state.h) ----

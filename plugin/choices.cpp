@@ -1,16 +1,14 @@
 // The chosen training pack and workshop map, followed by what they are
-// rather than by where they stood; the choices file that keeps that; and the
-// training file, read again before every rewrite, so that nothing the player
-// put there is lost unseen.
+// rather than by where they stood (the settings file keeps that, beside the
+// indexes); and the training file, read again before every rewrite, so that
+// nothing the player put there is lost unseen.
 //
 // Index:
 //   - Resolving
-//   - The choices file
 //   - The training file
 #include "plugin/Kestrune.h"
 
 #include "maps/choice_rule.h"
-#include "maps/choices_file.h"
 #include "maps/file_stamp.h"
 #include "maps/map_choice.h"
 #include "maps/mods_folder.h"
@@ -39,10 +37,19 @@ bool take(const ResolvedChoice& resolved, std::int32_t& index, std::string& iden
 
 bool Kestrune::resolveTrainingChoice()
 {
+    const std::string& name = trainingChoiceName;
+    const SameNameAt sameName = [&name](std::size_t row) { return trainingMaps[row].label == name; };
     const ResolvedChoice resolved =
         resolveChoice(trainingIndex, trainingChoice, trainingMaps.size(),
-                      [](std::size_t row) { return trainingIdentity(trainingMaps[row]); });
-    return take(resolved, trainingIndex, trainingChoice, trainingMissing);
+                      [](std::size_t row) { return trainingIdentity(trainingMaps[row]); },
+                      name.empty() ? SameNameAt() : sameName);
+    const bool moved = take(resolved, trainingIndex, trainingChoice, trainingMissing);
+    // The row it is now gives the name: of two rows with its code, the one
+    // the player chose stays chosen whatever moves around it.
+    const MapChoice* row = trainingMissing ? nullptr : rowAt(trainingMaps, trainingIndex);
+    if (row)
+        trainingChoiceName = row->label;
+    return moved;
 }
 
 bool Kestrune::resolveWorkshopChoice()
@@ -58,6 +65,7 @@ void Kestrune::chooseTrainingRow()
 {
     const MapChoice* row = rowAt(trainingMaps, trainingIndex);
     trainingChoice = row ? trainingIdentity(*row) : std::string();
+    trainingChoiceName = row ? row->label : std::string();
     trainingMissing = false;
 }
 
@@ -66,58 +74,6 @@ void Kestrune::chooseWorkshopRow()
     const MapChoice* row = rowAt(workshopMaps, workshopIndex);
     workshopChoice = row ? workshopIdentity(row->loadArg, workshopRoot) : std::string();
     workshopMissing = false;
-}
-
-//-----------------------------------------------------------------------------
-// The choices file
-//-----------------------------------------------------------------------------
-
-void Kestrune::loadChoices()
-{
-    // onLoad goes on whatever happens here: out of memory, nothing
-    // identifies the choices and the indexes alone count, as in the settings
-    // file's own rule.
-    try {
-        StoredChoices stored;
-        std::string bytes;
-        if (readFileBytes(kChoicesFileName, bytes)) {
-            stored = parseChoices(bytes);
-            choicesOnDisk.bytes = std::move(bytes);
-        } else if (stampOf(kChoicesFileName).exists) {
-            choicesOnDisk.writable = false;  // not a file we can read: never replaced
-        }
-        trainingChoice = identityAtLoad(stored.training, trainingIndex);
-        workshopChoice = identityAtLoad(stored.workshop, workshopIndex);
-        const bool trainingMoved = resolveTrainingChoice();
-        const bool workshopMoved = resolveWorkshopChoice();
-        if (trainingMoved || workshopMoved)
-            saveSettings();
-        // Written when missing or stale: an install that had none gets it now.
-        saveChoices();
-    } catch (...) {
-        trainingChoice.clear();
-        workshopChoice.clear();
-        trainingMissing = false;
-        workshopMissing = false;
-    }
-}
-
-void Kestrune::saveChoices()
-{
-    if (!choicesOnDisk.writable)
-        return;
-    StoredChoices choices;
-    if (!trainingChoice.empty())
-        choices.training = {true, trainingIndex, trainingChoice};
-    if (!workshopChoice.empty())
-        choices.workshop = {true, workshopIndex, workshopChoice};
-    const std::string text = formatChoices(choices);
-    // Nothing to store and no file: none is made.
-    std::string bytes = textModeBytes(text);
-    if (bytes == choicesOnDisk.bytes)
-        return;
-    if (replaceFileText(kChoicesFileName, text))
-        choicesOnDisk.bytes = std::move(bytes);
 }
 
 //-----------------------------------------------------------------------------
@@ -146,9 +102,9 @@ bool Kestrune::refreshTrainingList()
     if (!changed)
         return true;
     replaceTrainingMaps(std::move(rows));
-    if (resolveTrainingChoice())
-        saveSettings();
-    saveChoices();
+    // A moved index, or a chosen pack gone or back, is saved at once.
+    resolveTrainingChoice();
+    saveSettings();
     return true;
 }
 

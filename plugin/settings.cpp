@@ -1,16 +1,28 @@
-// The plugin object's own load and save of its settings: its fields to and
-// from the settings file (maps/settings_file.h), through the save check that
-// skips bytes the file already holds (maps/settings_save_check.h).
+// The plugin object's own load and save of its settings: its fields and the
+// identities of its choices to and from the settings file
+// (maps/settings_file.h), through the save check that skips bytes the file
+// already holds (maps/settings_save_check.h).
 #include "plugin/Kestrune.h"
 
+#include "maps/choice_rule.h"
+#include "maps/file_stamp.h"
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"
+#include "plugin/log.h"
 
 namespace {
 
-StoredSettings storedValues(const Kestrune& plugin)
+void fillChoice(StoredChoice& into, const std::string& identity, std::int32_t index)
 {
-    StoredSettings values;
+    into.stored = !identity.empty();
+    into.index = into.stored ? index : 0;
+    into.identity.assign(into.stored ? identity : std::string_view());
+}
+
+// Filled in place: the strings keep their storage from one frame's save to
+// the next, so that a frame that changes nothing allocates nothing.
+const StoredSettings& storedValues(const Kestrune& plugin, StoredSettings& values)
+{
     values.requeue = plugin.requeue;
     values.loadFreeplay = plugin.loadFreeplay;
     values.loadTraining = plugin.loadTraining;
@@ -18,6 +30,8 @@ StoredSettings storedValues(const Kestrune& plugin)
     values.freeplayIndex = plugin.freeplayIndex;
     values.trainingIndex = plugin.trainingIndex;
     values.workshopIndex = plugin.workshopIndex;
+    fillChoice(values.training, plugin.trainingChoice, plugin.trainingIndex);
+    fillChoice(values.workshop, plugin.workshopChoice, plugin.workshopIndex);
     return values;
 }
 
@@ -26,6 +40,16 @@ const std::filesystem::path& settingsFile()
 {
     static const std::filesystem::path file = kSettingsFileName;
     return file;
+}
+
+// What a save did with the file, into the log: one line when a run of
+// failures starts, none for the saves that fail after it (a list held open
+// saves every frame), none when it ends (the page's line goes).
+void logSaveFailure(bool failingBefore, const SettingsOnDisk& disk)
+{
+    if (failingBefore || disk.failure.empty())
+        return;
+    logLine("Settings could not be saved: {}", disk.failure);
 }
 
 }  // namespace
@@ -38,8 +62,11 @@ void Kestrune::loadSettings()
     values.freeplayIndex = freeplayIndex;
     values.trainingIndex = trainingIndex;
     values.workshopIndex = workshopIndex;
-    if (!readSettingsFile(settingsFile(), values))
+    if (!readSettingsFile(settingsFile(), values)) {
+        // There, but not a file we can read: never replaced while we run.
+        settingsOnDisk.unreadableAtLoad = stampOf(settingsFile()).exists;
         return;
+    }
 
     requeue = values.requeue;
     stayInLobbyOnWin = false;
@@ -49,17 +76,45 @@ void Kestrune::loadSettings()
     freeplayIndex = values.freeplayIndex;
     trainingIndex = values.trainingIndex;
     workshopIndex = values.workshopIndex;
+
+    // The identities name rows of both lists, which are loaded by now, and
+    // count only beside the indexes they were written with. onLoad goes on
+    // whatever happens here: out of memory, nothing identifies the choices
+    // and the indexes alone count, as in the file's own rule.
+    try {
+        trainingChoice = identityAtLoad(values.training, trainingIndex);
+        workshopChoice = identityAtLoad(values.workshop, workshopIndex);
+        trainingChoiceName.clear();
+        resolveTrainingChoice();
+        resolveWorkshopChoice();
+        // Written back when its lines are missing or stale or an index
+        // moved: an install from before the identity lines gets them now.
+        StoredSettings now;
+        if (!(storedValues(*this, now) == values))
+            saveSettings();
+    } catch (...) {
+        trainingChoice.clear();
+        workshopChoice.clear();
+        trainingChoiceName.clear();
+        trainingMissing = false;
+        workshopMissing = false;
+    }
 }
 
 void Kestrune::saveSettings()
 {
     // Bytes already on disk are not written again; one stat tells.
-    saveSettingsIfChanged(settingsOnDisk, settingsFile(), storedValues(*this));
+    const bool failing = !settingsOnDisk.failure.empty();
+    saveSettingsIfChanged(settingsOnDisk, settingsFile(), storedValues(*this, settingsOnDisk.asked));
+    logSaveFailure(failing, settingsOnDisk);
 }
 
 void Kestrune::saveSettingsEachFrame()
 {
     // Made every frame while a list is open: the stat too is made only a few
     // times a second while nothing changes.
-    saveSettingsIfChanged(settingsOnDisk, settingsFile(), storedValues(*this), LookAtFile::Paced);
+    const bool failing = !settingsOnDisk.failure.empty();
+    saveSettingsIfChanged(settingsOnDisk, settingsFile(), storedValues(*this, settingsOnDisk.asked),
+                          LookAtFile::Paced);
+    logSaveFailure(failing, settingsOnDisk);
 }

@@ -222,7 +222,7 @@ bool drawRow(const Kestrune& plugin, const MapChoice& row, std::int32_t position
 // bytes already there, and looks at the file only a few times a second while
 // nothing changes).
 bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::int32_t& index,
-                const std::string* missing, RowsApart apart)
+                const std::string* missing, RowsApart apart, void (Kestrune::*chooseRow)())
 {
     SettingsPage& page = plugin.settingsPage;
     OpenList& open = page.openList;
@@ -286,6 +286,8 @@ bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
     ImGui::SetCursorPosX(open.widestRow);
     ImGui::SetCursorPos(end);
     ImGui::EndCombo();
+    if (clicked && chooseRow)
+        (plugin.*chooseRow)();
     plugin.saveSettingsEachFrame();
     // A line about the last click of the list's buttons goes with the next pick.
     if (clicked)

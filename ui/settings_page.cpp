@@ -92,18 +92,12 @@ void drawPickers(Kestrune& k, bool trainingPicker)
 {
     if (!k.loadTraining && !k.loadWorkshop)
         drawPicker(k, "Maps", freeplayMaps, k.freeplayIndex);
-    if (trainingPicker &&
+    if (trainingPicker)
         drawPicker(k, "Training Packs", trainingMaps, k.trainingIndex, k.trainingMissing ? &k.trainingChoice : nullptr,
-                   RowsApart::byCode)) {
-        k.chooseTrainingRow();
-        k.saveChoices();
-    }
-    if (k.loadWorkshop && !workshopMaps.empty() &&
+                   RowsApart::byCode, &Kestrune::chooseTrainingRow);
+    if (k.loadWorkshop && !workshopMaps.empty())
         drawPicker(k, "Workshop Maps", workshopMaps, k.workshopIndex, k.workshopMissing ? &k.workshopChoice : nullptr,
-                   RowsApart::byFolder)) {
-        k.chooseWorkshopRow();
-        k.saveChoices();
-    }
+                   RowsApart::byFolder, &Kestrune::chooseWorkshopRow);
 }
 
 void drawWorkshopScan(Kestrune& plugin)

@@ -27,9 +27,12 @@ enum class RowsApart {
 
 // One combo over `list` selecting into `index`. `missing` is the identity of
 // a chosen map that no row has: no row is the current one then, whatever the
-// index. True when a row was clicked.
+// index. `chooseRow`, when given, runs on a click before the frame's save,
+// so that the index and what the row is reach the file in the same write.
+// True when a row was clicked.
 bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::int32_t& index,
-                const std::string* missing = nullptr, RowsApart apart = RowsApart::no);
+                const std::string* missing = nullptr, RowsApart apart = RowsApart::no,
+                void (Kestrune::*chooseRow)() = nullptr);
 
 // "Add a Training Map" and its form; "Remove Training Map", "Move Up",
 // "Move Down" and "Rename Training Map" only beside a training picker that

@@ -122,7 +122,6 @@ void keepChosen(Kestrune& plugin, std::int32_t index)
     plugin.trainingIndex = index;
     plugin.chooseTrainingRow();
     plugin.saveSettings();
-    plugin.saveChoices();
 }
 
 //-----------------------------------------------------------------------------
@@ -149,7 +148,6 @@ void addTrainingMap(Kestrune& plugin)
         newTrainingName[0] = '\0';
     }
     plugin.saveSettings();
-    plugin.saveChoices();
 }
 
 void removeTrainingMap(Kestrune& plugin)

@@ -2,7 +2,9 @@
 // rules alone, as a byte-by-byte state machine, both on the text and through
 // the whole load path from a real file (every other input reached through a
 // symbolic link), and checks that whatever is read saves through that path
-// and reads back unchanged.
+// and reads back unchanged. The seven values are the tokens' alone, whatever
+// follows them; the identity lines read from the same bytes must stand on
+// their lines (no control byte) and read back the same once written.
 #include "maps/settings_file.h"
 
 #include "tests/fuzz/scratch_file.h"
@@ -57,6 +59,15 @@ struct ReferenceReader {
     }
 };
 
+// The seven values of `read`, with the identity lines of `lines`: the
+// reference reads only the tokens.
+StoredSettings withLinesOf(StoredSettings read, const StoredSettings& lines)
+{
+    read.training = lines.training;
+    read.workshop = lines.workshop;
+    return read;
+}
+
 StoredSettings reference(std::string_view text, StoredSettings values)
 {
     ReferenceReader reader{text};
@@ -88,8 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     StoredSettings read = start;
     parseSettings(text, read);
-    if (!(read == reference(text, start)))
+    if (!(read == withLinesOf(reference(text, start), read)))
         std::abort();
+    for (const StoredChoice* choice : {&read.training, &read.workshop})
+        if (choice->stored && !storableIdentity(choice->identity))
+            std::abort();
 
     StoredSettings again;
     parseSettings(formatSettings(read), again);

@@ -1,10 +1,7 @@
 // Fuzzes the training-pack reader against a reference built on std::getline,
 // through the whole load path from a real file (every other input reached
 // through a symbolic link), and checks that the rows it gives save through
-// that path, leave the link a link, and read back unchanged. The same bytes
-// go through the reader of the choices file that lies beside it, whose
-// choices must stand on their lines and read back the same once written.
-#include "maps/choices_file.h"
+// that path, leave the link a link, and read back unchanged.
 #include "maps/training_file.h"
 
 #include "tests/fuzz/scratch_file.h"
@@ -53,13 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const MapList rows = parseTrainingMaps(text);
     if (!same(rows, reference(text)))
-        std::abort();
-
-    const StoredChoices choices = parseChoices(text);
-    for (const StoredChoice* choice : {&choices.training, &choices.workshop})
-        if (choice->stored && !storableIdentity(choice->identity))
-            std::abort();
-    if (!(parseChoices(formatChoices(choices)) == choices))
         std::abort();
 
     const bool throughLink = size % 2 == 1;

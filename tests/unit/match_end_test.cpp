@@ -264,9 +264,8 @@ TEST(MatchEnd, RoutineMovesEveryChosenList)
     testing_support::writeFile("training_maps.txt", "A1,One\nC3,Three\nD4,Four\n");
     testing_support::writeFile("mods/Here.upk", "");
     // Hand-edited: all three types chosen; freeplay on its last arena.
-    testing_support::writeFile("kestrune_settings.cfg", "0\n1 1 1\n73 1 0\n");
     // Both chosen maps are gone from their lists.
-    testing_support::writeFile("kestrune_choices.txt", "training 1 B2\nworkshop 0 Gone.upk\n");
+    testing_support::writeFile("kestrune_settings.cfg", "0\n1 1 1\n73 1 0\ntraining 1 B2\nworkshop 0 Gone.upk\n");
     PluginHarness h;
     h.host.registerCvar(0, "kestrune_mods_folder", (dir.path() / "mods").string(), "", false, 0.0f, false, 0.0f);
     h.load();
@@ -291,9 +290,8 @@ TEST(MatchEnd, RoutineMovesEveryChosenList)
     EXPECT_EQ(h.kestrune->workshopChoice, "Here.upk");
     EXPECT_FALSE(h.kestrune->workshopMissing);
     EXPECT_EQ(h.kestrune->freeplayIndex, 0);
-    EXPECT_EQ(testing_support::readFile("kestrune_settings.cfg"), testing_support::onDisk("0\n1 1 1\n0 2 0\n"));
-    EXPECT_EQ(testing_support::readFile("kestrune_choices.txt"),
-              testing_support::onDisk("training 2 D4\nworkshop 0 Here.upk\n"));
+    EXPECT_EQ(testing_support::readFile("kestrune_settings.cfg"),
+              testing_support::onDisk("0\n1 1 1\n0 2 0\ntraining 2 D4\nworkshop 0 Here.upk\n"));
 
     // The next match loads what was moved to, and the training list wraps.
     h.host.runFunction(sim::kMatchEnded);

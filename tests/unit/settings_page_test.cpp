@@ -4,13 +4,13 @@
 #include "allocation_count.h"
 #include "fixture.h"
 
-#include "maps/choices_file.h"
 #include "maps/file_stamp.h"
 #include "maps/map_choice.h"
 #include "maps/mods_folder.h"
 #include "maps/safe_write_internal.h"
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"
+#include "maps/safe_write_internal.h"
 #include "maps/settings_save_check_internal.h"
 #include "maps/workshop_scan_internal.h"
 #include "maps/training_file.h"
@@ -1085,6 +1085,137 @@ TEST(SettingsPage, ASuccessfulAddClearsTheRefusal)
 }
 
 //-----------------------------------------------------------------------------
+// The settings file's record: index and identity in one write
+//-----------------------------------------------------------------------------
+
+// The settings file cannot be written for a while: on Windows it has the
+// read-only attribute; elsewhere, where a test run as root could write any
+// file, every rename of a finished temporary is refused as on a read-only
+// file system. Each save then fails, and the file stays as it was.
+class SettingsUnwritable {
+public:
+    SettingsUnwritable()
+    {
+#ifdef _WIN32
+        fs::permissions(kSettingsFileName, fs::perms::owner_read);
+#else
+        renameTemporary = [](const char*, const char*) {
+            errno = EROFS;
+            return -1;
+        };
+#endif
+    }
+    ~SettingsUnwritable() { restore(); }
+    void restore()
+    {
+#ifdef _WIN32
+        std::error_code ec;
+        fs::permissions(kSettingsFileName, fs::perms::owner_all, ec);
+#else
+        renameTemporary = ::rename;
+#endif
+    }
+};
+
+std::size_t countOf(const std::vector<std::string>& lines, std::string_view prefix)
+{
+    std::size_t count = 0;
+    for (const std::string& line : lines)
+        count += line.rfind(prefix, 0) == 0;
+    return count;
+}
+
+// A pick the file cannot take holds while the plugin runs; the page says why
+// until a save succeeds, and the log says it once for the whole run of
+// failing saves, each frame of an open list among them.
+TEST(SettingsPage, AFailedSaveSaysWhyUntilOneSucceeds)
+{
+    Page p;
+    writeFile(kTrainingFileName, "A1,Pack A\nB2,Pack B\nC3,Pack C\n");
+    const std::string before = onDisk("0\n0 1 0\n0 0 0\ntraining 0 A1\n");
+    writeFile(kSettingsFileName, before);
+    p.load();
+    SettingsUnwritable unwritable;
+
+    p.ui("pick \"Training Packs\" \"Pack B\"");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
+    EXPECT_EQ(readFile(kSettingsFileName), before);
+    const std::string failure = p.h.kestrune->settingsOnDisk.failure;
+#ifndef _WIN32
+    EXPECT_EQ(failure, std::strerror(EROFS));
+#endif
+    ASSERT_FALSE(failure.empty());
+    EXPECT_TRUE(pageShows(p, "Settings could not be saved: " + failure));
+    p.ui("pick \"Training Packs\" \"Pack C\"");
+    p.ui("open \"Training Packs\"");
+    p.ui("frame 3");
+    p.ui("close");
+    p.ui("click Training");
+    const std::vector<std::string> lines = p.h.take();
+    EXPECT_EQ(countOf(lines, "log: Settings could not be saved: " + failure), 1u);
+    EXPECT_EQ(countOf(lines, "log:"), 1u);
+    EXPECT_EQ(readFile(kSettingsFileName), before);
+    EXPECT_TRUE(pageShows(p, "Settings could not be saved: " + failure));
+
+    unwritable.restore();
+    p.ui("click Training");
+    EXPECT_TRUE(p.h.kestrune->settingsOnDisk.failure.empty());
+    EXPECT_FALSE(pageShows(p, "Settings could not be saved"));
+    EXPECT_EQ(p.h.take(), std::vector<std::string>{});
+    EXPECT_EQ(Page::readText(kSettingsFileName), "0\n0 1 0\n0 2 0\ntraining 2 C3\n");
+}
+
+// A settings write that fails after the choice moved leaves index and
+// identity old together, so that the next load takes the pack the file
+// names, wherever a hand edit moved it, never one the player did not choose.
+TEST(SettingsPage, AFailedSaveLeavesTheOldChoiceWhole)
+{
+    ScratchDir dir;
+    writeFile(kTrainingFileName, "A1,Pack A\nB2,Pack B\nC3,Pack C\n");
+    const std::string before = onDisk("0\n0 1 0\n0 0 0\ntraining 0 A1\n");
+    writeFile(kSettingsFileName, before);
+    {
+        PluginHarness h;
+        UiDriver driver{[&h] { return static_cast<BakkesMod::Plugin::PluginSettingsWindow*>(h.kestrune); },
+                        [&h](const std::string& text) { h.host.say(text); }};
+        h.load();
+        SettingsUnwritable unwritable;
+        std::string error;
+        EXPECT_TRUE(driver.run("pick \"Training Packs\" \"Pack B\"", &error)) << error;
+        EXPECT_EQ(h.kestrune->trainingIndex, 1);
+        EXPECT_EQ(readFile(kSettingsFileName), before);
+    }
+    // A pack line added by hand at the top: the file's index 0 is now "New".
+    writeFile(kTrainingFileName, "N1,New\nA1,Pack A\nB2,Pack B\nC3,Pack C\n");
+    PluginHarness again;
+    again.load();
+    EXPECT_EQ(again.kestrune->trainingIndex, 1);
+    EXPECT_EQ(again.kestrune->trainingChoice, "A1");
+    EXPECT_FALSE(again.kestrune->trainingMissing);
+    EXPECT_EQ(Page::readText(kSettingsFileName), "0\n0 1 0\n0 1 0\ntraining 1 A1\n");
+}
+
+// A settings file that was there at load but could not be read is never
+// replaced while the plugin runs, even when a regular file is put in its
+// place later: what is there then was never read.
+TEST(SettingsPage, AFileUnreadableAtLoadIsNeverReplaced)
+{
+    Page p;
+    writeFile(kTrainingFileName, "A1,Pack A\nB2,Pack B\n");
+    fs::create_directory(kSettingsFileName);
+    p.load();
+    fs::remove(kSettingsFileName);
+    const std::string theirs = "1\n1 0 0\n7 7 7\n";
+    writeFile(kSettingsFileName, theirs);
+
+    p.ui("click Training");
+    p.ui("pick \"Training Packs\" \"Pack B\"");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
+    EXPECT_EQ(readFile(kSettingsFileName), theirs);
+    EXPECT_TRUE(pageShows(p, std::string("Settings could not be saved: ") + kUnreadableAtLoad));
+}
+
+//-----------------------------------------------------------------------------
 // Remove
 //-----------------------------------------------------------------------------
 
@@ -1096,21 +1227,22 @@ TEST(SettingsPage, RemoveTakesTheSelectedPack)
         const char* settings;
         const char* packsAfter;  // the file's text
         std::int32_t indexAfter;
+        const char* chosenAfter;  // the code the settings file names after, "" for none
         bool saves;
     };
     const Row rows[] = {
-        // the pack that took its place is selected
-        {"middle", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 1 0\n", "A,1\nC,3\n", 1, true},
-        {"first", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 0 0\n", "B,2\nC,3\n", 0, true},
+        // the pack that took its place is selected, and named in the file
+        {"middle", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 1 0\n", "A,1\nC,3\n", 1, "C", true},
+        {"first", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 0 0\n", "B,2\nC,3\n", 0, "B", true},
         // the last: the new last one is selected
-        {"last", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 1, true},
+        {"last", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 1, "B", true},
         // the only one: an empty list (and file), index 0
-        {"only", "A,1\n", "0\n0 1 0\n0 0 0\n", "", 0, true},
+        {"only", "A,1\n", "0\n0 1 0\n0 0 0\n", "", 0, "", true},
         // an index outside the list selects nothing: nothing at all happens
-        {"past the end", "A,1\nB,2\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 2, false},
-        {"negative", "A,1\nB,2\n", "0\n0 1 0\n0 -1 0\n", "A,1\nB,2\n", -1, false},
+        {"past the end", "A,1\nB,2\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 2, "", false},
+        {"negative", "A,1\nB,2\n", "0\n0 1 0\n0 -1 0\n", "A,1\nB,2\n", -1, "", false},
         // lines the reader skipped go, as with an add
-        {"skipped lines", "A,1\n\nno comma\nB,2\n", "0\n0 1 0\n0 0 0\n", "B,2\n", 0, true},
+        {"skipped lines", "A,1\n\nno comma\nB,2\n", "0\n0 1 0\n0 0 0\n", "B,2\n", 0, "B", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1124,7 +1256,10 @@ TEST(SettingsPage, RemoveTakesTheSelectedPack)
         EXPECT_EQ(p.h.kestrune->trainingIndex, row.indexAfter);
         EXPECT_EQ(p.settingsWritten(), row.saves);
         if (row.saves) {
-            EXPECT_EQ(Page::readText(kSettingsFileName), formatSettings({false, false, true, false, 0, row.indexAfter, 0}));
+            StoredSettings after{false, false, true, false, 0, row.indexAfter, 0};
+            if (*row.chosenAfter)
+                after.training = {true, row.indexAfter, row.chosenAfter};
+            EXPECT_EQ(Page::readText(kSettingsFileName), formatSettings(after));
         }
         EXPECT_EQ(p.driver.shownIn("Remove Training Map").has_value(), !trainingMaps.empty());
     }
@@ -1208,8 +1343,7 @@ TEST(SettingsPage, AMissingChosenPackIsNeitherMovedNorRenamed)
         SCOPED_TRACE(click);
         Page p;
         writeFile(kTrainingFileName, "A1,One\nB2,Two\nC3,Three");
-        writeFile(kSettingsFileName, "0\n0 1 0\n0 1 0\n");
-        writeFile(kChoicesFileName, "training 1 Z9\n");
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 1 0\ntraining 1 Z9\n");
         p.load();
         ASSERT_TRUE(p.h.kestrune->trainingMissing);
         p.forgetSettingsFile();

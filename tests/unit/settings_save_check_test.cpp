@@ -1,6 +1,9 @@
 // The save that skips bytes already on disk: when a save looks at the file,
 // the decision from one stat, and how long a time stamp can still hide an edit.
+#include "fixture.h"
+
 #include "maps/settings_save_check.h"
+#include "maps/settings_save_check_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,39 @@ TEST(SettingsSaveCheck, AStampSettlesOnceTheClockHasPassedItsGrain)
         stamp.modified = row.modified;
         EXPECT_EQ(stampSettled(stamp, row.now), row.settled);
     }
+}
+
+// The wall clock the save reads, held where a test puts it.
+struct HeldClock {
+    static inline std::int64_t now = 0;
+    static std::int64_t read() { return now; }
+};
+
+// A read back made before the clock has passed the stamp's grain proves the
+// bytes for that moment only: an edit in the same tick would leave the stamp
+// as it was. So the next save reads back again, and only one made once the
+// stamp has settled lets the saves after it trust a stat alone.
+TEST(SettingsSaveCheck, AReadBackTrustsTheStampOnlyOnceItHasSettled)
+{
+    testing_support::ScratchDir dir;
+    const StoredSettings values{true, false, true, false, 5, 2, 0};
+    SettingsOnDisk disk;
+    ASSERT_TRUE(saveSettingsIfChanged(disk, kSettingsFileName, values));
+    const std::int64_t modified = disk.written.stamp.modified;
+    HeldClock::now = modified;  // the tick of the write
+    saveCheckClock = &HeldClock::read;
+    // The file-system calls of one more save of the same values.
+    const auto callsOfASave = [&disk, &values] {
+        const std::uint64_t before = disk.fileSystemCalls;
+        EXPECT_TRUE(saveSettingsIfChanged(disk, kSettingsFileName, values));
+        return disk.fileSystemCalls - before;
+    };
+    EXPECT_EQ(callsOfASave(), 2u) << "a stat and a read back";
+    EXPECT_EQ(callsOfASave(), 2u) << "still within the grain: read back again";
+    HeldClock::now = modified + stampGrain(modified);
+    EXPECT_EQ(callsOfASave(), 2u) << "settled: read back once more";
+    EXPECT_EQ(callsOfASave(), 1u) << "then a stat alone";
+    saveCheckClock = &clockNow;
 }
 
 }  // namespace
