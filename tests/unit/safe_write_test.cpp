@@ -146,7 +146,8 @@ std::vector<Target> targets()
 // its bytes: a few dozen kills then do what many more at blind moments did.
 TEST(SafeWrite, KilledWhileSavingLeavesAWholeFile)
 {
-    constexpr int kRounds = 24;  // per file
+    constexpr int kRounds = 24;      // per file
+    constexpr int kMoreRounds = 200;  // while the kills have not yet shown what they must
     std::mt19937 random(20261215);
     std::uniform_real_distribution<double> withinTwoSaves(0.0, 2.0);
 
@@ -156,7 +157,11 @@ TEST(SafeWrite, KilledWhileSavingLeavesAWholeFile)
         ASSERT_TRUE(target.save(0));
         int seen[2] = {0, 0};
         int temporariesLeft = 0;  // kills that landed between a temporary's creation and its rename
-        for (int round = 0; round < kRounds; ++round) {
+        const bool large = target.contents[0].size() >= (1 << 20);
+        // A machine busy with other work can let a few dozen kills all miss
+        // the write: then more rounds, until one lands inside it.
+        const auto shownEnough = [&] { return seen[0] > 0 && seen[1] > 0 && (!large || temporariesLeft > 0); };
+        for (int round = 0; round < kRounds || (round < kMoreRounds && !shownEnough()); ++round) {
             int ready[2];
             ASSERT_EQ(pipe(ready), 0);
             const pid_t child = fork();
@@ -207,7 +212,7 @@ TEST(SafeWrite, KilledWhileSavingLeavesAWholeFile)
         EXPECT_GT(seen[1], 0);
         // And the kills landed inside the saves: those of the file of a
         // megabyte cut its temporary off before the rename.
-        if (target.contents[0].size() >= (1 << 20)) {
+        if (large) {
             EXPECT_GT(temporariesLeft, 0) << "no kill landed inside a save's write";
         }
     }
