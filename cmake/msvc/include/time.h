@@ -1,6 +1,7 @@
 // Stands in for the Universal CRT's time.h over Wine's: adds struct timespec
-// and timespec_get (C11), which the STL's <ctime> and <chrono> name, as the
-// real header has them: an inline call of ucrtbase.dll's _timespec64_get.
+// and timespec_get (C11), which the STL's <ctime> and <chrono> name, and
+// localtime_s and gmtime_s, as the real header has them: inline calls of
+// ucrtbase.dll's 64-bit forms.
 #pragma once
 #include_next <time.h>
 
@@ -22,6 +23,12 @@ struct timespec {
 #ifndef TIME_UTC
 #define TIME_UTC 1
 #endif
+_ACRTIMP errno_t __cdecl _gmtime64_s(struct tm*, const __time64_t*);
+inline errno_t __cdecl localtime_s(struct tm* const _Tm, time_t const* const _Time)
+{
+    return _localtime64_s(_Tm, _Time);
+}
+inline errno_t __cdecl gmtime_s(struct tm* const _Tm, time_t const* const _Time) { return _gmtime64_s(_Tm, _Time); }
 _ACRTIMP int __cdecl _timespec64_get(struct _timespec64* _Ts, int _Base);
 inline int __cdecl timespec_get(struct timespec* const _Ts, int const _Base)
 {
