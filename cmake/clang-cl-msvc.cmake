@@ -64,6 +64,16 @@ file(CREATE_LINK "${KESTRUNE_CLANG}" "${runtime}/bin/clang-cl" SYMBOLIC)
 set(CMAKE_C_COMPILER "${runtime}/bin/clang-cl")
 set(CMAKE_CXX_COMPILER "${runtime}/bin/clang-cl")
 
+# ccache tells the compilers apart by the name they are called by, after
+# following links: it sees clang-19 and takes /c for a file to link. Told the
+# compiler's kind, it caches clang-cl's compiles as it caches the others'.
+foreach(lang C CXX)
+  if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache$" AND NOT CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "COMPILERTYPE")
+    set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_COMPILERTYPE=clang-cl ${CMAKE_${lang}_COMPILER_LAUNCHER}
+        CACHE STRING "" FORCE)
+  endif()
+endforeach()
+
 # ---- Compiling -----------------------------------------------------------------
 # Headers, in this order: ours, the STL's, Wine's C runtime, Wine's Windows.
 # -fms-compatibility-version: the compiler release this STL expects (Visual

@@ -2,7 +2,9 @@
 // std::nothrow, which Microsoft's runtime links statically into each module
 // (msvcrt.lib). As there: memory from the C runtime's heap (ucrtbase.dll's
 // malloc and free, shared by every module in the process), the new handler
-// tried before std::bad_alloc is thrown.
+// tried before std::bad_alloc is thrown. Each is a weak definition: a program
+// may replace any of them (the tests count allocations), and Microsoft's
+// library, whose forms sit in an object file each, lets it.
 #include <malloc.h>
 #include <stdlib.h>
 #include <vcruntime_exception.h>
@@ -36,9 +38,11 @@ void* allocateAligned(size_t size, std::align_val_t alignment)
 
 }  // namespace
 
-void* __cdecl operator new(size_t size) { return allocate(size); }
-void* __cdecl operator new[](size_t size) { return allocate(size); }
-void* __cdecl operator new(size_t size, std::nothrow_t const&) noexcept
+#define KESTRUNE_REPLACEABLE __attribute__((weak))
+
+KESTRUNE_REPLACEABLE void* __cdecl operator new(size_t size) { return allocate(size); }
+KESTRUNE_REPLACEABLE void* __cdecl operator new[](size_t size) { return allocate(size); }
+KESTRUNE_REPLACEABLE void* __cdecl operator new(size_t size, std::nothrow_t const&) noexcept
 {
     try {
         return allocate(size);
@@ -46,17 +50,17 @@ void* __cdecl operator new(size_t size, std::nothrow_t const&) noexcept
         return nullptr;
     }
 }
-void* __cdecl operator new[](size_t size, std::nothrow_t const& tag) noexcept { return operator new(size, tag); }
-void __cdecl operator delete(void* block) noexcept { free(block); }
-void __cdecl operator delete[](void* block) noexcept { free(block); }
-void __cdecl operator delete(void* block, std::nothrow_t const&) noexcept { free(block); }
-void __cdecl operator delete[](void* block, std::nothrow_t const&) noexcept { free(block); }
-void __cdecl operator delete(void* block, size_t) noexcept { free(block); }
-void __cdecl operator delete[](void* block, size_t) noexcept { free(block); }
+KESTRUNE_REPLACEABLE void* __cdecl operator new[](size_t size, std::nothrow_t const& tag) noexcept { return operator new(size, tag); }
+KESTRUNE_REPLACEABLE void __cdecl operator delete(void* block) noexcept { free(block); }
+KESTRUNE_REPLACEABLE void __cdecl operator delete[](void* block) noexcept { free(block); }
+KESTRUNE_REPLACEABLE void __cdecl operator delete(void* block, std::nothrow_t const&) noexcept { free(block); }
+KESTRUNE_REPLACEABLE void __cdecl operator delete[](void* block, std::nothrow_t const&) noexcept { free(block); }
+KESTRUNE_REPLACEABLE void __cdecl operator delete(void* block, size_t) noexcept { free(block); }
+KESTRUNE_REPLACEABLE void __cdecl operator delete[](void* block, size_t) noexcept { free(block); }
 
-void* __cdecl operator new(size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
-void* __cdecl operator new[](size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
-void* __cdecl operator new(size_t size, std::align_val_t alignment, std::nothrow_t const&) noexcept
+KESTRUNE_REPLACEABLE void* __cdecl operator new(size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+KESTRUNE_REPLACEABLE void* __cdecl operator new[](size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+KESTRUNE_REPLACEABLE void* __cdecl operator new(size_t size, std::align_val_t alignment, std::nothrow_t const&) noexcept
 {
     try {
         return allocateAligned(size, alignment);
@@ -64,13 +68,13 @@ void* __cdecl operator new(size_t size, std::align_val_t alignment, std::nothrow
         return nullptr;
     }
 }
-void* __cdecl operator new[](size_t size, std::align_val_t alignment, std::nothrow_t const& tag) noexcept
+KESTRUNE_REPLACEABLE void* __cdecl operator new[](size_t size, std::align_val_t alignment, std::nothrow_t const& tag) noexcept
 {
     return operator new(size, alignment, tag);
 }
-void __cdecl operator delete(void* block, std::align_val_t) noexcept { _aligned_free(block); }
-void __cdecl operator delete[](void* block, std::align_val_t) noexcept { _aligned_free(block); }
-void __cdecl operator delete(void* block, std::align_val_t, std::nothrow_t const&) noexcept { _aligned_free(block); }
-void __cdecl operator delete[](void* block, std::align_val_t, std::nothrow_t const&) noexcept { _aligned_free(block); }
-void __cdecl operator delete(void* block, size_t, std::align_val_t) noexcept { _aligned_free(block); }
-void __cdecl operator delete[](void* block, size_t, std::align_val_t) noexcept { _aligned_free(block); }
+KESTRUNE_REPLACEABLE void __cdecl operator delete(void* block, std::align_val_t) noexcept { _aligned_free(block); }
+KESTRUNE_REPLACEABLE void __cdecl operator delete[](void* block, std::align_val_t) noexcept { _aligned_free(block); }
+KESTRUNE_REPLACEABLE void __cdecl operator delete(void* block, std::align_val_t, std::nothrow_t const&) noexcept { _aligned_free(block); }
+KESTRUNE_REPLACEABLE void __cdecl operator delete[](void* block, std::align_val_t, std::nothrow_t const&) noexcept { _aligned_free(block); }
+KESTRUNE_REPLACEABLE void __cdecl operator delete(void* block, size_t, std::align_val_t) noexcept { _aligned_free(block); }
+KESTRUNE_REPLACEABLE void __cdecl operator delete[](void* block, size_t, std::align_val_t) noexcept { _aligned_free(block); }
