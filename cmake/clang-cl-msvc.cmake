@@ -186,9 +186,11 @@ endif()
 
 # ---- Linking -------------------------------------------------------------------
 # No default libraries (Microsoft's msvcrt.lib and friends are not here):
-# our static part first, then the import libraries, vcruntime140 before
-# ucrtbase. A DLL the binary does not use is not imported.
-set(libraries kestrune_msvcrt.lib msvcp140.lib msvcp140_1.lib msvcp140_2.lib msvcp140_atomic_wait.lib
+# our static part (linked by cmake/msvc/link_runtime.cmake, so that a change
+# to it relinks), then the import libraries, vcruntime140 before ucrtbase. A
+# DLL the binary does not use is not imported.
+set(CMAKE_PROJECT_INCLUDE "${layer}/link_runtime.cmake")
+set(libraries msvcp140.lib msvcp140_1.lib msvcp140_2.lib msvcp140_atomic_wait.lib
     vcruntime140.lib ucrtbase.lib kernel32.lib user32.lib imm32.lib advapi32.lib shell32.lib ole32.lib)
 list(JOIN libraries " " libraries)
 set(CMAKE_C_STANDARD_LIBRARIES "${libraries}" CACHE STRING "" FORCE)

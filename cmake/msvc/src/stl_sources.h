@@ -3,6 +3,12 @@
 // they use that Wine 8's headers lack, as the Windows SDK declares them.
 // kernel32.dll under Wine has CreateFile2; GetTempPath2W is looked up at run
 // time by the STL itself, which falls back to GetTempPathW.
+//
+// And one mend: Wine 8's CreateSymbolicLinkW reports success but makes
+// nothing, so std::filesystem::create_symlink and create_directory_symlink
+// said they had made a link that is not there. The STL's calls go through a
+// check that the link exists, and fail as Windows fails where links cannot
+// be made.
 #pragma once
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -43,3 +49,14 @@ typedef struct _FILE_DISPOSITION_INFO_EX {
 
 _ACRTIMP int __cdecl ___lc_codepage_func(void);
 }
+
+static BOOLEAN WINAPI kestrune_CreateSymbolicLinkW(LPCWSTR link, LPCWSTR target, DWORD flags)
+{
+    if (!CreateSymbolicLinkW(link, target, flags))
+        return FALSE;
+    if (GetFileAttributesW(link) != INVALID_FILE_ATTRIBUTES)
+        return TRUE;
+    SetLastError(ERROR_PRIVILEGE_NOT_HELD);
+    return FALSE;
+}
+#define CreateSymbolicLinkW kestrune_CreateSymbolicLinkW
