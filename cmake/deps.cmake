@@ -100,13 +100,21 @@ if(KESTRUNE_TESTS AND WIN32 AND CMAKE_CROSSCOMPILING)
   # compiler a project uses: here the cross compiler, as static libraries.
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  # With Microsoft's compiler, the tests use the same C runtime DLL as the
+  # code they test (/MD), not gtest's default static one.
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   # It defines GTest::gtest and GTest::gtest_main, as find_package would.
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
 endif()
 
 # ---- Warnings ------------------------------------------------------------------
 add_library(kestrune_warnings INTERFACE)
-target_compile_options(kestrune_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(MSVC)
+  # clang in cl mode: /W4 is its -Wall -Wextra (its -Wall would be -Weverything).
+  target_compile_options(kestrune_warnings INTERFACE /W4 -Wpedantic)
+else()
+  target_compile_options(kestrune_warnings INTERFACE -Wall -Wextra -Wpedantic)
+endif()
 
 # ---- The plugin's own parts ----------------------------------------------------
 # The plugin's Dear ImGui copy, compiled into the module only.

@@ -17,6 +17,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libfmt-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libstb-dev xvfb xauth
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+  clang-19 lld-19 llvm-19 libwine-dev wine64-tools
 )
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

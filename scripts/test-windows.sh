@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# The Windows build and its tests: cross-builds everything with MinGW-w64 into
-# build-win/ (Kestrune.dll, hostsdk.dll, kestrune-host.exe, the test programs)
+# The Windows build and its tests: cross-builds everything into a folder of
+# its own (Kestrune.dll, hostsdk.dll, kestrune-host.exe, the test programs)
 # and runs the tests under Wine, in a Wine prefix of the build's own,
-# build-win/wineprefix, which the first test (wine_prefix) makes or updates.
+# BUILD/wineprefix, which the first test (wine_prefix) makes or updates.
+#
+#   scripts/test-windows.sh          MinGW-w64, GCC's ABI (build-win/)
+#   scripts/test-windows.sh msvc     clang in cl mode with Microsoft's STL, the
+#                                    MSVC ABI of the game's host (build-msvc/;
+#                                    the STL tree: KESTRUNE_MSVC_STL_DIR, else
+#                                    ../shared/deps/msvc-stl-14.50)
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 root=$kestrune_root
 cd "$root"
-build="$root/build-win"
+if [ "${1:-}" = msvc ]; then
+  build="$root/build-msvc"
+  toolchain=cmake/clang-cl-msvc.cmake
+else
+  build="$root/build-win"
+  toolchain=cmake/mingw-w64.cmake
+fi
 
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all                       # Wine's own diagnostics stay out of the output
@@ -36,6 +48,6 @@ stop_wine() {
 trap stop_wine EXIT
 
 # No benchmarks: nothing here runs them (nor are they built for Windows).
-configure "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKESTRUNE_BENCH=OFF
+configure "$build" -DCMAKE_TOOLCHAIN_FILE=$toolchain -DKESTRUNE_BENCH=OFF
 build_in "$build"
 ctest_in "$build"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The whole test suite, from a fresh clone: installs what is missing, then
-# runs five stages, each building only what it runs (docs/testing.md):
+# runs six stages, each building only what it runs (docs/testing.md):
 #   1. the unit tests and scenarios, the unit tests again as one shuffled
 #      process, and a short run of the quick benchmarks (build/)
 #   2. the same tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)
 #   3. the same tests built as the host builds Dear ImGui, when its tree is at hand (build-host/)
 #   4. the fuzzers, for a bounded time (scripts/fuzz.sh, build-fuzz/)
 #   5. the Windows build under Wine (scripts/test-windows.sh, build-win/)
+#   6. the same in the MSVC ABI of the game's host, when Microsoft's STL is at
+#      hand (scripts/test-windows.sh msvc, build-msvc/)
 # The last line says how many stages passed and which were skipped, and why;
 # "all tests passed" only when none was skipped. Nothing is left behind in
 # the system's temporary folder.
@@ -69,7 +71,7 @@ built_as_the_host() {
 
 # ---- Running them, and the last line -------------------------------------------
 
-total=5
+total=6
 number=0
 passed=0
 current=""
@@ -140,3 +142,12 @@ else
 fi
 stage "fuzzing (build-fuzz/)" "$root/scripts/fuzz.sh"
 stage "the Windows build under Wine (build-win/)" "$root/scripts/test-windows.sh"
+# Microsoft's STL (its stl/ folder at the tag msvc-build-tools-14.50).
+msvc_stl=${KESTRUNE_MSVC_STL_DIR:-$root/../shared/deps/msvc-stl-14.50}
+if [ -f "$msvc_stl/inc/yvals_core.h" ]; then
+  export KESTRUNE_MSVC_STL_DIR=$(cd "$msvc_stl" && pwd)
+  stage "the Windows build in the MSVC ABI under Wine (build-msvc/)" "$root/scripts/test-windows.sh" msvc
+else
+  skip "the Windows build in the MSVC ABI" \
+    "no Microsoft STL at $msvc_stl: set KESTRUNE_MSVC_STL_DIR to the stl/ folder of https://github.com/microsoft/STL at the tag msvc-build-tools-14.50"
+fi

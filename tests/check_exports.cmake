@@ -1,10 +1,15 @@
 # Lists the dynamic symbols a module defines and compares them with the
 # expected list: only the entry points may leave the plugin module.
 #
-#   cmake -DTOOL=<nm or objdump> -DMODULE=<file> -DEXPECTED="a;b;c" -P check_exports.cmake
+#   cmake -DTOOL=<nm, objdump or llvm-readobj> -DMODULE=<file> -DEXPECTED="a;b;c" -P check_exports.cmake
 cmake_minimum_required(VERSION 3.20)
 
-if(TOOL MATCHES "objdump")
+if(TOOL MATCHES "readobj")
+  # llvm-readobj --coff-exports: a "Name: X" row in each "Export {" block.
+  execute_process(COMMAND ${TOOL} --coff-exports ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+  string(REGEX MATCHALL "\n  Name: [^\n]*" names "${dump}")
+  list(TRANSFORM names REPLACE "\n  Name: " "")
+elseif(TOOL MATCHES "objdump")
   # PE export table: "[Ordinal] name" lines after "[Ordinal/Name Pointer] Table".
   execute_process(COMMAND ${TOOL} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
   string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]+\\[[ 0-9]+\\][^\n]*\n)*)" table "${dump}")
