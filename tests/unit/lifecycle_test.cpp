@@ -176,12 +176,13 @@ TEST(Lifecycle, TrainingMapsVariableChangesNothing)
     ScratchDir dir;
     PluginHarness h;
     h.load();
-    const Kestrune before = *h.kestrune;
+    const bool enabledBefore = h.kestrune->enabled;
+    const bool loadTrainingBefore = h.kestrune->loadTraining;
     h.take();
     h.console("kr_training_maps ABCD-1234,My pack");
     EXPECT_TRUE(h.take().empty());
-    EXPECT_EQ(h.kestrune->enabled, before.enabled);
-    EXPECT_EQ(h.kestrune->loadTraining, before.loadTraining);
+    EXPECT_EQ(h.kestrune->enabled, enabledBefore);
+    EXPECT_EQ(h.kestrune->loadTraining, loadTrainingBefore);
     EXPECT_TRUE(trainingMaps.empty());
 }
 
