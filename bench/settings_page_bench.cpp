@@ -282,7 +282,9 @@ void FramePageMapsOpen(benchmark::State& state)
 }
 BENCHMARK(FramePageMapsOpen)->UseRealTime();
 
-void FrameTrainingOpen100k(benchmark::State& state)
+// Training chosen, and its list opened at its middle row. False, with the
+// benchmark told why, when the list did not open.
+bool openTrainingList(benchmark::State& state)
 {
     Kestrune& k = *g_bench->kestrune;
     k.loadFreeplay = false;
@@ -291,8 +293,16 @@ void FrameTrainingOpen100k(benchmark::State& state)
     g_bench->closeLists();
     g_bench->frame(Bench::Shows::Page, "Training Packs");
     g_bench->frame(Bench::Shows::Page);
-    if (GImGui->OpenPopupStack.Size != 1)
-        state.SkipWithError("the Training Packs list did not open");
+    if (GImGui->OpenPopupStack.Size == 1)
+        return true;
+    state.SkipWithError("the Training Packs list did not open");
+    return false;
+}
+
+void FrameTrainingOpen100k(benchmark::State& state)
+{
+    Kestrune& k = *g_bench->kestrune;
+    openTrainingList(state);
     for (auto _ : state)
         g_bench->measuredFrame(Bench::Shows::Page);
     g_bench->closeLists();
@@ -307,14 +317,10 @@ BENCHMARK(FrameTrainingOpen100k)->UseRealTime();
 void FrameTrainingOpen100kFiltered(benchmark::State& state)
 {
     Kestrune& k = *g_bench->kestrune;
-    k.loadFreeplay = false;
-    k.loadTraining = true;
-    k.trainingIndex = 50000;
-    g_bench->closeLists();
-    g_bench->frame(Bench::Shows::Page, "Training Packs");
-    g_bench->frame(Bench::Shows::Page);
+    if (!openTrainingList(state))
+        return;
     ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00");
-    if (GImGui->OpenPopupStack.Size != 1 || !list) {
+    if (!list) {
         state.SkipWithError("the Training Packs list did not open");
         return;
     }
@@ -356,14 +362,7 @@ void FrameTrainingOpen100kShared(benchmark::State& state)
         shared.push_back({"A503-264C-A7EB-" + std::to_string(1000000 + i), "Training pack number " + std::to_string(i / 2)});
     MapList kept = trainingMaps;
     replaceTrainingMaps(std::move(shared));
-    k.loadFreeplay = false;
-    k.loadTraining = true;
-    k.trainingIndex = 50000;
-    g_bench->closeLists();
-    g_bench->frame(Bench::Shows::Page, "Training Packs");
-    g_bench->frame(Bench::Shows::Page);
-    if (GImGui->OpenPopupStack.Size != 1)
-        state.SkipWithError("the Training Packs list did not open");
+    openTrainingList(state);
     const std::uint64_t made = k.settingsPage.trainingTails.made;
     for (auto _ : state)
         g_bench->measuredFrame(Bench::Shows::Page);
