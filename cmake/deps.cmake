@@ -126,7 +126,7 @@ add_imgui_copy(plugin_imgui)
 function(add_kestrune_part name)
   add_library(${name} OBJECT ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC hostsdk kestrune_fmt plugin_imgui
+  target_link_libraries(${name} PUBLIC pluginsdk kestrune_fmt plugin_imgui
                                 PRIVATE kestrune_warnings)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                            VISIBILITY_INLINES_HIDDEN ON)

@@ -60,7 +60,7 @@ inline constexpr const char* kMatchEnded = "Function TAGame.GameEvent_Soccar_TA.
 inline constexpr const char* kStatTicker = "Function TAGame.GFxHUD_TA.HandleStatTickerMessage";
 inline constexpr const char* kReadyToStart = "Function TAGame.GFxHUD_Soccar_TA.HandleReadyToStartGame";
 
-class HOSTSDK_API Host {
+class PLUGINSDK_API Host {
 public:
     using Printer = std::function<void(const std::string& line)>;
 

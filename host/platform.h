@@ -12,29 +12,29 @@ namespace sim {
 // Opens the library at `path`; null with a message in `error` on failure.
 // Only a regular file is opened: a FIFO or a device at the path would make
 // the system's loader wait or read forever.
-HOSTSDK_API void* openLibrary(const std::string& path, std::string* error);
+PLUGINSDK_API void* openLibrary(const std::string& path, std::string* error);
 // The address of an exported symbol, or null.
-HOSTSDK_API void* findSymbol(void* library, const char* name);
-HOSTSDK_API void closeLibrary(void* library);
+PLUGINSDK_API void* findSymbol(void* library, const char* name);
+PLUGINSDK_API void closeLibrary(void* library);
 
 // The folder holding the running program.
-HOSTSDK_API std::string programDirectory();
+PLUGINSDK_API std::string programDirectory();
 // True when standard input is an interactive terminal.
-HOSTSDK_API bool stdinIsTerminal();
+PLUGINSDK_API bool stdinIsTerminal();
 
 // Makes a FIFO (a named pipe in the file system) at `path`; false with a
 // message where there is none to make (Windows).
-HOSTSDK_API bool makeFifo(const std::string& path, std::string* error);
+PLUGINSDK_API bool makeFifo(const std::string& path, std::string* error);
 
 // Creates an empty file at `path`, never over anything already there (a
 // FIFO, a dangling link and a file alike), so it neither waits nor empties
 // what someone kept. False, with the system's words in `error`, when it cannot.
-HOSTSDK_API bool createNewFile(const std::string& path, std::string* error);
+PLUGINSDK_API bool createNewFile(const std::string& path, std::string* error);
 
 // Makes the file at `path` read-only for this process, as a player's
 // read-only file is to the game (POSIX: no write permission, and a process
 // running as root no longer passes over permissions; Windows: the read-only
 // attribute), or writable again. False, with the system's words in `error`.
-HOSTSDK_API bool setReadOnly(const std::string& path, bool readOnly, std::string* error);
+PLUGINSDK_API bool setReadOnly(const std::string& path, bool readOnly, std::string* error);
 
 }  // namespace sim

@@ -25,7 +25,7 @@ namespace BakkesMod::Plugin {
 // plugin never assigns them. The destructor is deliberately not virtual:
 // plugin objects are destroyed through the deleter of the module's shared
 // pointer, as their own class.
-class HOSTSDK_API BakkesModPlugin {
+class PLUGINSDK_API BakkesModPlugin {
 public:
     BakkesModPlugin();
     BakkesModPlugin(const BakkesModPlugin&);
@@ -47,7 +47,7 @@ public:
 // Settings window
 //-----------------------------------------------------------------------------
 
-class HOSTSDK_API PluginSettingsWindow {
+class PLUGINSDK_API PluginSettingsWindow {
 public:
     virtual ~PluginSettingsWindow();
     // Called by the host once per frame while it shows the plugin's settings,

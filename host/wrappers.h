@@ -22,7 +22,7 @@ namespace sim { struct CVarState; class Host; }
 // Console variables
 //-----------------------------------------------------------------------------
 
-class HOSTSDK_API CVarWrapper {
+class PLUGINSDK_API CVarWrapper {
 public:
     CVarWrapper();
     CVarWrapper(std::shared_ptr<sim::CVarState> state, int owner);
@@ -52,7 +52,7 @@ private:
     int owner_ = 0;
 };
 
-class HOSTSDK_API CVarManagerWrapper {
+class PLUGINSDK_API CVarManagerWrapper {
 public:
     CVarManagerWrapper(sim::Host* host, int owner);
 
@@ -77,7 +77,7 @@ private:
 // Game objects
 //-----------------------------------------------------------------------------
 
-class HOSTSDK_API UniqueIDWrapper {
+class PLUGINSDK_API UniqueIDWrapper {
 public:
     UniqueIDWrapper() = default;
     explicit UniqueIDWrapper(std::uint64_t id) : id_(id) {}
@@ -90,7 +90,7 @@ private:
 
 // A handle on one game object, by its address. An address the host does not
 // know as an object of the wrapper's kind gives an empty handle.
-class HOSTSDK_API ActorWrapper {
+class PLUGINSDK_API ActorWrapper {
 public:
     explicit ActorWrapper(std::uintptr_t address = 0) : memory_address(address) {}
     bool IsNull() const { return memory_address == 0; }
@@ -99,25 +99,25 @@ public:
     std::uintptr_t memory_address;
 };
 
-class HOSTSDK_API PlayerReplicationInfoWrapper : public ActorWrapper {
+class PLUGINSDK_API PlayerReplicationInfoWrapper : public ActorWrapper {
 public:
     explicit PlayerReplicationInfoWrapper(std::uintptr_t address = 0);
     UniqueIDWrapper GetUniqueIdWrapper() const;
     std::string GetPlayerName() const;
 };
 
-class HOSTSDK_API PriWrapper : public PlayerReplicationInfoWrapper {
+class PLUGINSDK_API PriWrapper : public PlayerReplicationInfoWrapper {
 public:
     explicit PriWrapper(std::uintptr_t address = 0);
 };
 
-class HOSTSDK_API PlayerControllerWrapper : public ActorWrapper {
+class PLUGINSDK_API PlayerControllerWrapper : public ActorWrapper {
 public:
     explicit PlayerControllerWrapper(std::uintptr_t address = 0);
     PriWrapper GetPRI() const;
 };
 
-class HOSTSDK_API StatEventWrapper {
+class PLUGINSDK_API StatEventWrapper {
 public:
     explicit StatEventWrapper(std::uintptr_t address = 0);
     bool IsNull() const { return memory_address == 0; }
@@ -126,7 +126,7 @@ public:
     std::uintptr_t memory_address;
 };
 
-class HOSTSDK_API ServerWrapper : public ActorWrapper {
+class PLUGINSDK_API ServerWrapper : public ActorWrapper {
 public:
     explicit ServerWrapper(std::uintptr_t address = 0);
     ServerWrapper(const ServerWrapper& other);
@@ -138,7 +138,7 @@ public:
 // Game access
 //-----------------------------------------------------------------------------
 
-class HOSTSDK_API GameWrapper {
+class PLUGINSDK_API GameWrapper {
 public:
     GameWrapper(sim::Host* host, int owner);
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows build and its tests: cross-builds everything into a folder of
-# its own (Kestrune.dll, hostsdk.dll, kestrune-host.exe, the test programs)
+# its own (Kestrune.dll, pluginsdk.dll, kestrune-host.exe, the test programs)
 # and runs the tests under Wine, in a Wine prefix of the build's own,
 # BUILD/wineprefix, which the first test (wine_prefix) makes or updates.
 #

@@ -5,7 +5,7 @@
 # installation goes onto the prefix's drive C:, so that the program's own
 # path is a Windows one.
 #
-#   cmake [-DEMULATOR=wine] -DPROGRAM=<exe> -DMODULE=<plugin> -DSDK=<hostsdk>
+#   cmake [-DEMULATOR=wine] -DPROGRAM=<exe> -DMODULE=<plugin> -DSDK=<pluginsdk>
 #         -DCASE=<dir> -DWORK=<dir> -DINSTALL=<dir> -P run_installed.cmake
 #
 # The output is compared through the common runner (run_scenario.cmake), with

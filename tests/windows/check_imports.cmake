@@ -5,7 +5,7 @@
 # never a GCC runtime.
 #
 #   cmake -DREADOBJ=<llvm-readobj> -DUNDNAME=<llvm-undname> -DMODULE=<Kestrune.dll>
-#         -DSDK=hostsdk.dll -DEXPECTED=<file> -P check_imports.cmake
+#         -DSDK=pluginsdk.dll -DEXPECTED=<file> -P check_imports.cmake
 #
 # KESTRUNE_REGENERATE=1 writes EXPECTED from the module instead.
 cmake_minimum_required(VERSION 3.20)
