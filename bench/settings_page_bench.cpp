@@ -384,7 +384,7 @@ void TellApart100kWorkshopMaps(benchmark::State& state)
     for (int i = 0; i < 100000; ++i)
         maps.push_back({std::to_string(i) + "/Maps/Course" + std::to_string(i / 2) + ".upk", "Course" + std::to_string(i / 2)});
     for (auto _ : state)
-        benchmark::DoNotOptimize(folderTails(maps, [](const MapChoice& row) { return row.loadArg; }));
+        benchmark::DoNotOptimize(folderTails(maps, [](const MapChoice& row) { return std::string_view(row.loadArg); }));
 }
 BENCHMARK(TellApart100kWorkshopMaps)->UseRealTime()->Unit(benchmark::kMillisecond);
 

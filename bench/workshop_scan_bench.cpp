@@ -6,13 +6,20 @@
 // And what depth costs: a single chain of 1,000 and of 3,000 folders with one
 // map at the bottom (ScanDeepChain), deeper than any path the system opens in
 // one go. A walk whose cost grows linearly with depth gives a ratio near 3.
+// And what a load costs besides its scan: onLoad with 100,000 maps (in 100
+// folders of 1,000), the map last met chosen in the settings file by what it
+// is, against the scan of the same folder alone (OnLoad100kMaps against
+// Scan100kMaps): the chosen map is found among the rows as the load resolves it.
 // The trees live in a folder under the current directory, so the figures are
 // those of the disk the program is started on, with its caches warm. After
 // the usual table the program prints one ratio per tree size; on a busy
 // machine, --benchmark_repetitions=5 steadies them (medians are compared).
 #include "maps/map_choice.h"
+#include "maps/mods_folder.h"
+#include "maps/settings_file.h"
 #include "maps/workshop_scan.h"
 
+#include "bench/plugin_page.h"
 #include "bench/ratio.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -127,6 +135,69 @@ void ScanDeepChain(benchmark::State& state)
 }
 BENCHMARK(ScanDeepChain)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The folder a load starts in: the game's mods folder below it (relative
+// here, modsFolder()) holds 100,000 maps, and the settings choose the last.
+fs::path loadFolder() { return g_work / "load"; }
+
+void makeLoadFolder()
+{
+    const fs::path mods = loadFolder() / modsFolder();
+    for (int folder = 0; folder < 100; ++folder) {
+        const fs::path inside = mods / ("folder " + std::to_string(folder));
+        fs::create_directories(inside);
+        for (int map = 0; map < 1000; ++map)
+            std::ofstream(inside / ("Map " + std::to_string(folder * 1000 + map) + ".upk")) << "x";
+    }
+    scanWorkshopMaps(mods);
+    StoredSettings settings;
+    settings.loadWorkshop = true;
+    settings.workshopIndex = static_cast<std::int32_t>(workshopMaps.size()) - 1;
+    settings.workshop = {true, settings.workshopIndex, workshopIdentity(workshopMaps.back().loadArg, mods)};
+    writeSettingsFile(loadFolder() / kSettingsFileName, settings);
+    replaceWorkshopMaps({});
+}
+
+// Inside the load folder for as long as it lives.
+class InLoadFolder {
+public:
+    InLoadFolder() : previous_(fs::current_path()) { fs::current_path(loadFolder()); }
+    ~InLoadFolder() { fs::current_path(previous_); }
+
+private:
+    fs::path previous_;
+};
+
+void Scan100kMaps(benchmark::State& state)
+{
+    const InLoadFolder inside;
+    for (auto _ : state) {
+        scanWorkshopMaps(modsFolder());
+        benchmark::DoNotOptimize(workshopMaps.data());
+    }
+    state.counters["maps"] = static_cast<double>(workshopMaps.size());
+}
+BENCHMARK(Scan100kMaps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void OnLoad100kMaps(benchmark::State& state)
+{
+    const InLoadFolder inside;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto plugin = std::make_unique<HostedPlugin>();
+            state.ResumeTiming();
+            plugin->plugin->onLoad();
+            state.PauseTiming();
+            const Kestrune& k = *plugin->kestrune;
+            if (k.workshopMissing || k.workshopIndex != static_cast<std::int32_t>(workshopMaps.size()) - 1)
+                state.SkipWithError("the chosen map was not found");
+        }
+        state.ResumeTiming();
+    }
+    state.counters["maps"] = static_cast<double>(workshopMaps.size());
+}
+BENCHMARK(OnLoad100kMaps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -140,6 +211,7 @@ int main(int argc, char** argv)
         makeTree(treeFolder(entries), entries);
     for (const long levels : {1000L, 3000L})
         makeChain(chainFolder(levels), levels);
+    makeLoadFolder();
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -151,6 +223,8 @@ int main(int argc, char** argv)
                         "Find/100000/real_time");
     reporter.printRatio("scanWorkshopMaps, a chain 3,000 folders deep against 1,000 (linear: 3.00)",
                         "ScanDeepChain/3000/real_time", "ScanDeepChain/1000/real_time");
+    reporter.printRatio("onLoad with 100,000 maps, the last one chosen, against the scan alone (target <= 1.3)",
+                        "OnLoad100kMaps/real_time", "Scan100kMaps/real_time");
     removeWork();
     return 0;
 }

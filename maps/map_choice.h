@@ -1,6 +1,7 @@
 // One selectable map, and the three lists the plugin chooses from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,38 @@ extern MapList workshopMaps;  // maps found below the game's mods folder
 // Another change of a list is another such function beside these, never a
 // bump by its caller.
 inline std::uint64_t mapListsChanged = 0;
+
+// What the last few changes were, each kept by the function that made it
+// beside its count: what is derived from a list can then follow a small
+// edit instead of being made again (what tells its rows apart, over a list
+// of millions, after a move). A change not kept here (long gone, or one that
+// only counts, as a list read again from its file does) means: make it all
+// again.
+struct ListEdit {
+    enum class Kind : std::uint8_t {
+        replaced,  // the whole list put in place of what it held
+        added,     // `row` appended
+        removed,   // `row` removed; `label` is the label it had
+        swapped,   // `row` and `other` swapped
+        renamed,   // `row` given a new label; `label` is the label it had
+    };
+    std::uint64_t change = 0;       // its number, the value mapListsChanged took; 0: none
+    const MapList* list = nullptr;  // the list it changed
+    Kind kind = Kind::replaced;
+    std::size_t row = 0;
+    std::size_t other = 0;
+    std::string label;
+};
+inline constexpr std::size_t kListEditsKept = 16;
+// Change N, while it is one of the last kListEditsKept, at N % kListEditsKept.
+inline ListEdit listEdits[kListEditsKept];
+
+// The edit that made change `change`, or null when it is not kept.
+inline const ListEdit* listEdit(std::uint64_t change)
+{
+    const ListEdit& edit = listEdits[change % kListEditsKept];
+    return change != 0 && edit.change == change ? &edit : nullptr;
+}
 
 //-- Edits of workshopMaps (maps/map_lists.cpp) ------------------------------
 // Puts `rows`, what a scan found, in place of the whole list. Cannot fail,

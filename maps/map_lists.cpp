@@ -1,6 +1,6 @@
 // The edits of the module-wide lists, each counting its change in
-// mapListsChanged (maps/map_choice.h): whatever is derived from a list
-// follows it without its callers having to say so.
+// mapListsChanged and keeping what it was (maps/map_choice.h): whatever is
+// derived from a list follows it without its callers having to say so.
 //
 // The player's edits are made in place, handed to the store, and undone
 // when the store fails: a long list is then never copied for a click, and
@@ -10,6 +10,25 @@
 #include "maps/map_choice.h"
 
 #include <utility>
+
+namespace {
+
+// Counts a change of `list` and keeps what it was. Cannot fail: a label
+// kept is moved in, and the one it replaces freed.
+void changed(const MapList& list, ListEdit::Kind kind, std::size_t row = 0, std::size_t other = 0,
+             std::string&& label = std::string()) noexcept
+{
+    ++mapListsChanged;
+    ListEdit& edit = listEdits[mapListsChanged % kListEditsKept];
+    edit.change = mapListsChanged;
+    edit.list = &list;
+    edit.kind = kind;
+    edit.row = row;
+    edit.other = other;
+    edit.label = std::move(label);
+}
+
+}  // namespace
 
 void replaceWorkshopMaps(MapList&& rows) noexcept
 {
@@ -23,13 +42,13 @@ void replaceWorkshopMaps(MapList&& rows) noexcept
     } else {
         workshopMaps.swap(rows);
     }
-    ++mapListsChanged;
+    changed(workshopMaps, ListEdit::Kind::replaced);
 }
 
 void replaceTrainingMaps(MapList rows)
 {
     trainingMaps = std::move(rows);
-    ++mapListsChanged;
+    changed(trainingMaps, ListEdit::Kind::replaced);
 }
 
 bool addTrainingPack(MapChoice row, const StoreTrainingRows& store)
@@ -39,7 +58,7 @@ bool addTrainingPack(MapChoice row, const StoreTrainingRows& store)
         trainingMaps.pop_back();
         return false;
     }
-    ++mapListsChanged;
+    changed(trainingMaps, ListEdit::Kind::added, trainingMaps.size() - 1);
     return true;
 }
 
@@ -54,7 +73,7 @@ bool removeTrainingPack(std::int32_t index, const StoreTrainingRows& store)
         trainingMaps.insert(trainingMaps.begin() + index, std::move(removed));
         return false;
     }
-    ++mapListsChanged;
+    changed(trainingMaps, ListEdit::Kind::removed, static_cast<std::size_t>(index), 0, std::move(removed.label));
     return true;
 }
 
@@ -69,7 +88,7 @@ bool swapTrainingPacks(std::int32_t index, std::int32_t other, const StoreTraini
         std::swap(a, b);
         return false;
     }
-    ++mapListsChanged;
+    changed(trainingMaps, ListEdit::Kind::swapped, static_cast<std::size_t>(index), static_cast<std::size_t>(other));
     return true;
 }
 
@@ -83,6 +102,6 @@ bool renameTrainingPack(std::int32_t index, std::string label, const StoreTraini
         name.swap(label);
         return false;
     }
-    ++mapListsChanged;
+    changed(trainingMaps, ListEdit::Kind::renamed, static_cast<std::size_t>(index), 0, std::move(label));
     return true;
 }

@@ -4,6 +4,7 @@
 // Index:
 //   - The choice
 //   - A workshop map's identity
+//   - Rows' paths read as bytes
 //
 // Each platform's half (the running executable, the variable's text as a
 // path) is in maps/mods_folder_posix.cpp and maps/mods_folder_windows.cpp.
@@ -90,4 +91,50 @@ std::string workshopIdentity(std::string_view loadArg, const fs::path& folder)
     } catch (...) {
         return {};
     }
+}
+
+//-----------------------------------------------------------------------------
+// Rows' paths read as bytes
+//-----------------------------------------------------------------------------
+
+std::string_view pathBelow(std::string_view loadArg, std::string_view folder)
+{
+    if (folder.empty() || loadArg.size() <= folder.size() || loadArg.compare(0, folder.size(), folder) != 0)
+        return loadArg;
+    std::size_t from = folder.size();
+    while (from < loadArg.size() && separatesNames(loadArg, from))
+        ++from;
+    return from < loadArg.size() ? loadArg.substr(from) : loadArg;
+}
+
+WorkshopIdentityMatch::WorkshopIdentityMatch(std::string_view identity, const fs::path& folder)
+    : identity_(identity), folder_(folder), folderBytes_(narrowFolder(folder))
+{
+    bytes_ = narrowFromUtf8(identity, below_);
+}
+
+bool WorkshopIdentityMatch::operator()(std::string_view loadArg) const
+{
+    if (identity_.empty())
+        return false;
+    // An identity with no narrow form: no row's path can hold it as bytes,
+    // but the rule is the identity's, so each row is asked as before.
+    if (!bytes_)
+        return workshopIdentity(loadArg, folder_) == identity_;
+    // As workshopIdentity reads the row: below the folder, past the
+    // separators after it, each separator read as '/'.
+    if (folderBytes_.empty() || loadArg.size() <= folderBytes_.size() ||
+        loadArg.compare(0, folderBytes_.size(), folderBytes_) != 0)
+        return false;
+    std::size_t from = folderBytes_.size();
+    while (from < loadArg.size() && separatesNames(loadArg, from))
+        ++from;
+    if (loadArg.size() - from != below_.size())
+        return false;
+    for (std::size_t i = 0; i < below_.size(); ++i) {
+        const char c = loadArg[from + i];
+        if (c != below_[i] && !(below_[i] == '/' && separatesNames(loadArg, from + i)))
+            return false;
+    }
+    return true;
 }

@@ -1,5 +1,7 @@
-// The mods folder's POSIX half: the running executable, and the variable's
-// text as a path. The choice itself is in maps/mods_folder.cpp.
+// The mods folder's POSIX half: the running executable, the variable's text
+// as a path, and rows' paths read as bytes: a path's bytes are its own
+// narrow form, '/' alone separates names, and the page shows the bytes as
+// they are. The choice itself is in maps/mods_folder.cpp.
 #include "maps/mods_folder.h"
 
 #include <system_error>
@@ -16,3 +18,20 @@ fs::path runningExecutable()
 }
 
 fs::path settingPath(std::string_view setting) { return fs::path(std::string(setting)); }
+
+std::string narrowFolder(const fs::path& folder) { return folder.native(); }
+
+bool separatesNames(std::string_view path, std::size_t at) { return path[at] == '/'; }
+
+bool startsCharacter(std::string_view path, std::size_t at)
+{
+    return (static_cast<unsigned char>(path[at]) & 0xC0) != 0x80;
+}
+
+std::string shownPathPiece(std::string_view piece) { return std::string(piece); }
+
+bool narrowFromUtf8(std::string_view text, std::string& narrow)
+{
+    narrow.assign(text);
+    return true;
+}

@@ -1,7 +1,9 @@
-// The mods folder's Windows half: the running executable, and the
-// variable's text as a path in the code page the file APIs use. The choice
-// itself is in maps/mods_folder.cpp.
+// The mods folder's Windows half: the running executable, the variable's
+// text as a path in the code page the file APIs use, and rows' paths read as
+// bytes in that code page. The choice itself is in maps/mods_folder.cpp.
 #include "maps/mods_folder.h"
+
+#include "maps/narrow_paths_windows.h"
 
 #include <vector>
 
@@ -26,18 +28,87 @@ fs::path runningExecutable()
     return {};
 }
 
+//-----------------------------------------------------------------------------
+// The variable's text as a path; rows' paths read as bytes
+//-----------------------------------------------------------------------------
+
+namespace {
+
+// Whether byte `at` of `text` is the second byte of a double-byte character.
+// Counted back over the bytes before it that could lead one: an odd run
+// makes it a second byte. Nothing leads in single-byte code pages or UTF-8.
+bool secondByte(std::string_view text, std::size_t at, UINT codePage)
+{
+    std::size_t leads = 0;
+    for (std::size_t i = at; i > 0 && IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[i - 1])); --i)
+        ++leads;
+    return leads % 2 != 0;
+}
+
+std::wstring wideFrom(std::string_view text, UINT codePage, DWORD flags)
+{
+    const int length = static_cast<int>(text.size());
+    const int wideLength = MultiByteToWideChar(codePage, flags, text.data(), length, nullptr, 0);
+    if (wideLength <= 0)
+        return {};
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    MultiByteToWideChar(codePage, flags, text.data(), length, wide.data(), wideLength);
+    return wide;
+}
+
+}  // namespace
+
 fs::path settingPath(std::string_view setting)
 {
     if (setting.empty())
         return {};
-    const UINT codePage = AreFileApisANSI() ? GetACP() : GetOEMCP();
-    const int narrowLength = static_cast<int>(setting.size());
-    const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, setting.data(),
-                                           narrowLength, nullptr, 0);
-    if (length <= 0)
+    const std::wstring wide = wideFrom(setting, fileCodePage(), MB_ERR_INVALID_CHARS);
+    if (wide.empty())
         return fs::path(std::string(setting));  // not text in that code page: as the library reads it
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, setting.data(), narrowLength, wide.data(),
-                        length);
     return fs::path(wide);
+}
+
+std::string narrowFolder(const fs::path& folder)
+{
+    std::string narrow;
+    return toNarrow(folder.native(), narrow) ? narrow : std::string();
+}
+
+bool separatesNames(std::string_view path, std::size_t at)
+{
+    const char c = path[at];
+    if (c == '/')
+        return true;  // no double-byte code page has it as a second byte
+    return c == '\\' && !secondByte(path, at, fileCodePage());
+}
+
+bool startsCharacter(std::string_view path, std::size_t at)
+{
+    const UINT codePage = fileCodePage();
+    if (codePage == CP_UTF8)
+        return (static_cast<unsigned char>(path[at]) & 0xC0) != 0x80;
+    return !secondByte(path, at, codePage);
+}
+
+std::string shownPathPiece(std::string_view piece)
+{
+    std::wstring wide = wideFrom(piece, fileCodePage(), 0);
+    for (wchar_t& c : wide)
+        if (c == L'\\')
+            c = L'/';
+    const int wideLength = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return {};
+    std::string shown(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, shown.data(), length, nullptr, nullptr);
+    return shown;
+}
+
+bool narrowFromUtf8(std::string_view text, std::string& narrow)
+{
+    const std::wstring wide = wideFrom(text, CP_UTF8, MB_ERR_INVALID_CHARS);
+    if (wide.empty() && !text.empty())
+        return false;
+    return toNarrow(wide, narrow);
 }

@@ -1,142 +1,277 @@
 // What tells apart rows that share a label (maps/row_tails.h).
 //
-// Lists run to 100,000 rows and more (a mods folder of that many maps, a
-// training file grown by hand), and this runs again after each change of a
-// list: rows are grouped by sorting, and within a group each row's shortest
-// telling tail comes from its neighbours in sorted order, never from every
-// pair of rows.
+// Lists run to millions of rows (a mods folder of that many maps, a training
+// file grown by hand). Rows are grouped by the hashes of their labels,
+// sorted once; within a group each row's shortest telling tail comes from
+// its neighbours in sorted order, never from every pair of rows; and after
+// an edit of a training list only the rows of the labels it touched are
+// looked at again.
+//
+// Index:
+//   - Rows of one label
+//   - Packs
+//   - Folders
+//   - Following an edit
 #include "maps/row_tails.h"
+
+#include "maps/mods_folder.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace {
 
-// Calls `group` with the positions of each run of two or more rows with
-// the same label, in list order within the run.
+//-----------------------------------------------------------------------------
+// Rows of one label
+//-----------------------------------------------------------------------------
+
+// Calls `group` with the positions of each run of two or more rows with the
+// same label, in list order within the run.
 template <class Group>
 void forEachSharedLabel(const MapList& rows, Group group)
 {
-    std::vector<std::size_t> order(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&rows](std::size_t a, std::size_t b) {
-        const int c = rows[a].label.compare(rows[b].label);
-        return c != 0 ? c < 0 : a < b;
-    });
+    // Sorted by hash, a small fixed-size key, rather than by label: a long
+    // list's labels live all over memory, and comparing them is most of
+    // what a sort by label costs.
+    struct Keyed {
+        std::size_t hash;
+        std::size_t row;
+    };
+    std::vector<Keyed> keyed(rows.size());
+    const std::hash<std::string_view> hash;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keyed[i] = {hash(rows[i].label), i};
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& a, const Keyed& b) { return a.hash != b.hash ? a.hash < b.hash : a.row < b.row; });
     std::vector<std::size_t> run;
-    for (std::size_t from = 0; from < order.size();) {
+    for (std::size_t from = 0; from < keyed.size();) {
         std::size_t to = from + 1;
-        while (to < order.size() && rows[order[to]].label == rows[order[from]].label)
+        while (to < keyed.size() && keyed[to].hash == keyed[from].hash)
             ++to;
         if (to - from > 1) {
-            run.assign(order.begin() + static_cast<std::ptrdiff_t>(from), order.begin() + static_cast<std::ptrdiff_t>(to));
-            group(run);
+            run.clear();
+            for (std::size_t i = from; i < to; ++i)
+                run.push_back(keyed[i].row);
+            const std::string& first = rows[run.front()].label;
+            if (std::all_of(run.begin(), run.end(), [&](std::size_t row) { return rows[row].label == first; })) {
+                group(run);
+            } else {
+                // Labels of one hash: parted by label, each part in list order.
+                std::stable_sort(run.begin(), run.end(),
+                                 [&rows](std::size_t a, std::size_t b) { return rows[a].label < rows[b].label; });
+                std::vector<std::size_t> part;
+                for (std::size_t i = 0; i < run.size();) {
+                    std::size_t j = i + 1;
+                    while (j < run.size() && rows[run[j]].label == rows[run[i]].label)
+                        ++j;
+                    if (j - i > 1) {
+                        part.assign(run.begin() + static_cast<std::ptrdiff_t>(i),
+                                    run.begin() + static_cast<std::ptrdiff_t>(j));
+                        group(part);
+                    }
+                    i = j;
+                }
+            }
         }
         from = to;
     }
 }
 
-// A map's folder, with where each of its names stands in it, last name
-// first: two folders' common ending is then a common beginning.
+// The positions of the rows labelled `label`, in list order.
+std::vector<std::size_t> rowsLabelled(const MapList& rows, std::string_view label)
+{
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].label.size() == label.size() && rows[i].label == label)
+            found.push_back(i);
+    return found;
+}
+
+//-----------------------------------------------------------------------------
+// Folders
+//-----------------------------------------------------------------------------
+
+// How much of a folder's end is looked at: what is drawn, and one byte more,
+// the separator before it if there is one (so that "these names, whole" can
+// be told from "the end of a longer name").
+constexpr std::size_t kKeyBytes = kTailShownBytes + 1;
+
+// One map's folder, and the key it is sorted by: its last kKeyBytes bytes at
+// most, last byte first, each separator made 0. Sorted so, the folders that
+// end in the same names stand together, and the one that ends in the most
+// of another's names stands next to it.
 struct Folder {
     std::size_t row = 0;
-    std::string text;  // "." for the mods folder itself
-    struct Name {
-        std::size_t from, size;
-    };
-    std::vector<Name> names;
+    std::string_view path;  // below the mods folder
+    std::size_t size = 0;   // the folder's part of it: up to the separator before the file's name
+    std::size_t key = 0;    // where its key starts in the keys of its group
+    std::size_t keySize = 0;
 
-    std::string_view name(std::size_t i) const { return std::string_view(text).substr(names[i].from, names[i].size); }
+    bool whole() const { return keySize == size; }
 };
 
-Folder folderOf(std::size_t row, const std::string& path)
+Folder folderOf(std::size_t row, std::string_view path, std::string& keys)
 {
     Folder folder;
     folder.row = row;
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0) {
-        folder.text = ".";
-        return folder;
-    }
-    folder.text = path.substr(0, slash);
-    for (std::size_t end = folder.text.size(); end > 0;) {
-        const std::size_t start = folder.text.rfind('/', end - 1);
-        const std::size_t first = start == std::string::npos ? 0 : start + 1;
-        folder.names.push_back({first, end - first});
-        if (start == std::string::npos)
+    folder.path = path;
+    for (std::size_t i = path.size(); i > 0; --i) {
+        if (separatesNames(path, i - 1)) {
+            folder.size = i - 1;
             break;
-        end = start;
+        }
+    }
+    folder.key = keys.size();
+    folder.keySize = std::min(folder.size, kKeyBytes);
+    for (std::size_t i = 0; i < folder.keySize; ++i) {
+        const std::size_t at = folder.size - 1 - i;
+        keys += separatesNames(path, at) ? '\0' : path[at];
     }
     return folder;
 }
 
-// How many names, from the last, two folders have in common.
-std::size_t commonEnding(const Folder& a, const Folder& b)
+// How many names, from the last, two folders are known to share, or
+// kKeyBytes when their keys are the same to the end (as many as ever count).
+std::size_t sharedNames(const Folder& a, const Folder& b, const std::string& keys)
 {
-    const std::size_t most = std::min(a.names.size(), b.names.size());
-    std::size_t n = 0;
-    while (n < most && a.name(n) == b.name(n))
-        ++n;
-    return n;
+    const std::string_view ka(keys.data() + a.key, a.keySize), kb(keys.data() + b.key, b.keySize);
+    const std::size_t most = std::min(ka.size(), kb.size());
+    std::size_t common = 0;
+    while (common < most && ka[common] == kb[common])
+        ++common;
+    if (common >= kKeyBytes)
+        return kKeyBytes;
+    const std::size_t names = static_cast<std::size_t>(std::count(ka.begin(), ka.begin() + static_cast<std::ptrdiff_t>(common), '\0'));
+    // The name that ends where they part is shared only if it is whole in both.
+    const auto nameEnds = [common](const Folder& f, std::string_view k) {
+        return common == k.size() ? f.whole() : k[common] == '\0';
+    };
+    return names + (nameEnds(a, ka) && nameEnds(b, kb) ? 1 : 0);
 }
 
-bool endsBefore(const Folder& a, const Folder& b)
+// The last `count` names of `folder`; kKeyBytes names, or more than its key
+// holds, give its last kTailShownBytes, cut (at a character).
+RowTail lastNames(const Folder& folder, std::size_t count, const std::string& keys)
 {
-    const std::size_t common = commonEnding(a, b);
-    if (common == a.names.size() || common == b.names.size())
-        return a.names.size() < b.names.size();
-    return a.name(common) < b.name(common);
-}
-
-// The last `count` names of `folder`, as it writes them.
-std::string lastNames(const Folder& folder, std::size_t count)
-{
-    if (count >= folder.names.size())
-        return folder.text;
-    return folder.text.substr(folder.names[count - 1].from);
+    if (folder.size == 0)
+        return {".", false};
+    const std::string_view key(keys.data() + folder.key, folder.keySize);
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < key.size() && count < kKeyBytes; ++i) {
+        if (key[i] == '\0' && ++seen == count)
+            return {folder.path.substr(folder.size - i, i), false};
+    }
+    if (folder.whole())
+        return {folder.path.substr(0, folder.size), false};
+    std::size_t from = folder.size - kTailShownBytes;
+    while (from < folder.size && !startsCharacter(folder.path, from))
+        ++from;
+    return {folder.path.substr(from, folder.size - from), true};
 }
 
 }  // namespace
 
-std::vector<std::string> packTails(const MapList& packs)
+//-----------------------------------------------------------------------------
+// Packs
+//-----------------------------------------------------------------------------
+
+std::vector<RowTail> packTails(const MapList& packs)
 {
-    std::vector<std::string> tails(packs.size());
+    std::vector<RowTail> tails(packs.size());
     forEachSharedLabel(packs, [&](const std::vector<std::size_t>& run) {
         for (const std::size_t row : run)
-            tails[row] = packs[row].loadArg;
+            tails[row] = {packs[row].loadArg, false};
     });
     return tails;
 }
 
-std::vector<std::string> folderTails(const MapList& maps,
-                                     const std::function<std::string(const MapChoice&)>& pathBelow)
+//-----------------------------------------------------------------------------
+// Folders
+//-----------------------------------------------------------------------------
+
+std::vector<RowTail> folderTails(const MapList& maps,
+                                 const std::function<std::string_view(const MapChoice&)>& pathBelow)
 {
-    std::vector<std::string> tails(maps.size());
+    std::vector<RowTail> tails(maps.size());
     std::vector<Folder> folders;
     std::vector<std::size_t> order;
+    std::string keys;
     forEachSharedLabel(maps, [&](const std::vector<std::size_t>& run) {
         folders.clear();
+        keys.clear();
         for (const std::size_t row : run)
-            folders.push_back(folderOf(row, pathBelow(maps[row])));
-        // Sorted by their names from the last up, the folder sharing the
-        // longest ending with a given one stands next to it: one name more
-        // than it shares with either neighbour tells it from all.
+            folders.push_back(folderOf(row, pathBelow(maps[row]), keys));
         order.resize(folders.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
-        std::sort(order.begin(), order.end(),
-                  [&folders](std::size_t a, std::size_t b) { return endsBefore(folders[a], folders[b]); });
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return std::string_view(keys.data() + folders[a].key, folders[a].keySize) <
+                   std::string_view(keys.data() + folders[b].key, folders[b].keySize);
+        });
+        // One name more than it shares with either neighbour tells a folder
+        // from all the others.
         for (std::size_t i = 0; i < order.size(); ++i) {
             const Folder& folder = folders[order[i]];
             std::size_t shared = 0;
             if (i > 0)
-                shared = std::max(shared, commonEnding(folder, folders[order[i - 1]]));
+                shared = std::max(shared, sharedNames(folder, folders[order[i - 1]], keys));
             if (i + 1 < order.size())
-                shared = std::max(shared, commonEnding(folder, folders[order[i + 1]]));
-            tails[folder.row] = lastNames(folder, shared + 1);
+                shared = std::max(shared, sharedNames(folder, folders[order[i + 1]], keys));
+            tails[folder.row] = lastNames(folder, shared >= kKeyBytes ? kKeyBytes : shared + 1, keys);
         }
     });
     return tails;
+}
+
+//-----------------------------------------------------------------------------
+// Following an edit
+//-----------------------------------------------------------------------------
+
+bool followPackEdit(const MapList& packs, const ListEdit& edit, std::vector<std::string>& drawn,
+                    const std::function<std::string(const RowTail&)>& draw)
+{
+    // The rows of `label` are given their code when it is shared, nothing
+    // when one is left; a row that has its drawn code keeps it.
+    const auto relabel = [&](std::string_view label) {
+        const std::vector<std::size_t> rows = rowsLabelled(packs, label);
+        if (rows.size() == 1)
+            drawn[rows.front()].clear();
+        if (rows.size() < 2)
+            return;
+        for (const std::size_t row : rows)
+            if (drawn[row].empty())
+                drawn[row] = draw({packs[row].loadArg, false});
+    };
+    const std::size_t size = packs.size();
+    switch (edit.kind) {
+    case ListEdit::Kind::swapped:
+        if (drawn.size() != size || edit.row >= size || edit.other >= size)
+            return false;
+        std::swap(drawn[edit.row], drawn[edit.other]);
+        return true;
+    case ListEdit::Kind::renamed:
+        if (drawn.size() != size || edit.row >= size)
+            return false;
+        drawn[edit.row].clear();
+        relabel(edit.label);
+        relabel(packs[edit.row].label);
+        return true;
+    case ListEdit::Kind::added:
+        if (drawn.size() + 1 != size || edit.row + 1 != size)
+            return false;
+        drawn.emplace_back();
+        relabel(packs[edit.row].label);
+        return true;
+    case ListEdit::Kind::removed:
+        if (drawn.size() != size + 1 || edit.row > size)
+            return false;
+        drawn.erase(drawn.begin() + static_cast<std::ptrdiff_t>(edit.row));
+        relabel(edit.label);
+        return true;
+    case ListEdit::Kind::replaced:
+        break;
+    }
+    return false;
 }

@@ -8,6 +8,7 @@
 //   - The walk
 #include "maps/workshop_scan.h"
 
+#include "maps/narrow_paths_windows.h"
 #include "maps/system_words_windows.h"
 #include "maps/workshop_scan_internal.h"
 
@@ -204,32 +205,6 @@ bool isRegularFile(const Entry& entry)
         return !(entry.attributes & FILE_ATTRIBUTE_DIRECTORY);
     DWORD attributes = 0, error = 0;
     return targetAttributes(entry.path, attributes, error) && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The narrow form in the code page the file APIs use (the active ANSI code
-// page unless the process switched them to OEM); false when a character has
-// no exact form there, since a lookalike would name another file.
-bool toNarrow(std::wstring_view wide, std::string& narrow)
-{
-    narrow.clear();
-    if (wide.empty())
-        return true;
-    const UINT codePage = AreFileApisANSI() ? GetACP() : GetOEMCP();
-    const bool utf8 = codePage == CP_UTF8;
-    // UTF-8 refuses the best-fit flag and the used-default report; it fails
-    // outright on unpaired surrogates instead.
-    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* const usedDefaultOut = utf8 ? nullptr : &usedDefault;
-    const int wideLength = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(codePage, flags, wide.data(), wideLength, nullptr, 0,
-                                           nullptr, usedDefaultOut);
-    if (length <= 0 || usedDefault)
-        return false;
-    narrow.resize(static_cast<std::size_t>(length));
-    const int written = WideCharToMultiByte(codePage, flags, wide.data(), wideLength, narrow.data(),
-                                            length, nullptr, usedDefaultOut);
-    return written == length && !usedDefault;
 }
 
 bool mapRow(const Entry& entry, MapChoice& row)

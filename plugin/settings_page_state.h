@@ -32,24 +32,42 @@ struct ListStamp {
     bool operator==(const ListStamp&) const = default;
 };
 
+// How much of the rows' text one frame's filtering looks at, at the most; a
+// row counts kFilterRowCost bytes more than its text. A pass over more
+// carries on in the next frames, so that no frame's filtering grows with the
+// list (about a millisecond here).
+inline constexpr std::size_t kFilterSliceBytes = 256 * 1024;
+inline constexpr std::size_t kFilterRowCost = 32;
+
 // The open list. Only one list is open at a time, and each opening starts
 // from an empty filter, so one is enough (ui/map_picker.cpp).
 struct OpenList {
     ImGuiTextFilter filter;
-    // Positions, in the full list, of the rows the filter lets through.
+    // Positions, in the full list, of the rows the filter lets through: all
+    // of them once its pass is done, those found so far while it runs.
     std::vector<std::int32_t> filteredRows;
-    // What filteredRows were made from. They are made again only when one of
-    // these changes (or a list opens): filtering a long list every frame
-    // would stall the game for as long as the filter is set.
-    struct Source {
+    // The pass that makes filteredRows, made again only when the filter's
+    // text or the list changes (or a list opens): filtering a long list
+    // every frame would stall the game for as long as the filter is set. A
+    // text that narrows the last one looks only at what that pass kept, and
+    // at what it had yet to look at.
+    struct Pass {
         bool valid = false;
         ListStamp list;
         char filter[sizeof(ImGuiTextFilter::InputBuf)] = {};
-    } filteredFrom;
+        // What is left to look at, in list order: these rows, from
+        // `nextListed` on, then the list's own rows from `rest` to its end.
+        std::vector<std::int32_t> listed;
+        std::size_t nextListed = 0;
+        std::size_t rest = 0;
+
+        bool done(std::size_t rows) const { return nextListed == listed.size() && rest >= rows; }
+    } pass;
+    std::size_t sliceBytes = kFilterSliceBytes;  // a test's or benchmark's own slice
     std::string rowText;  // a row's label and what tells it apart, as the filter sees them
-    // How many times the rows were run through the filter, for tests: once
-    // for each change of the filter's text or of the list, none for a frame
-    // that changes neither.
+    // How many passes were started, for tests: one for each change of the
+    // filter's text or of the list, none for a frame that changes neither,
+    // or that only carries a pass on.
     std::uint64_t filterPasses = 0;
     // The widest row drawn since the list opened. The list sizes itself to
     // its content, and only the rows in view are content: without this it
@@ -59,12 +77,15 @@ struct OpenList {
 
 // What tells apart the rows of a list that share a label, drawn greyed after
 // such a row's label (ui/map_picker.cpp). Made when the list changed, never
-// per frame: it sorts the whole list.
+// per frame: made whole, it sorts the whole list, and after a move, rename,
+// add or remove of a training list it follows the edit instead
+// (maps/row_tails.h).
 struct RowTails {
     bool valid = false;
     ListStamp list;
     std::vector<std::string> drawn;  // per row: empty, or "  (TAIL)" cut to fit the row
-    std::uint64_t made = 0;          // how many times it was made, for tests
+    std::uint64_t made = 0;          // how many times it was made whole, for tests
+    std::uint64_t followed = 0;      // how many edits it followed instead
 };
 
 // "N workshop maps in <folder>", and on a second line what kept the scan

@@ -5,7 +5,7 @@
 // Index:
 //   - Labels
 //   - Rows told apart
-//   - Filter
+//   - Filter: a pass sliced over frames
 //   - Previews and rows
 //   - Picker
 #include "ui/settings_page_internal.h"
@@ -18,8 +18,10 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 //-----------------------------------------------------------------------------
 // Labels
@@ -54,48 +56,89 @@ namespace {
 // Rows told apart
 //-----------------------------------------------------------------------------
 
-// What tells a row apart is drawn after its label, cut from the left to this
-// many bytes: its end is what differs (a folder's last names, a code's
-// digits), and the label keeps the rest of the row's kLabelShownBytes.
-constexpr std::size_t kTailShownBytes = 64;
-
-// "  (TAIL)", or "  (...AIL)" cut from the left at a character.
-std::string drawnTail(const std::string& tail)
+// "  (TAIL)", or "  (...AIL)": cut from the left at a character to
+// kTailShownBytes (maps/row_tails.h), and always when the tail was cut
+// before: what differs is its end, and the label keeps the rest of the
+// row's kLabelShownBytes.
+std::string drawnTail(const std::string& tail, bool cut)
 {
     std::size_t from = 0;
-    const char* more = "";
     if (tail.size() > kTailShownBytes) {
         from = tail.size() - kTailShownBytes;
         for (int ahead = 0; ahead < 3 && from < tail.size() && continuationByte(tail[from]); ++ahead)
             ++from;
-        more = "...";
+        cut = true;
     }
-    return std::string("  (") + more + tail.substr(from) + ")";
+    return std::string("  (") + (cut ? "..." : "") + tail.substr(from) + ")";
 }
 
-// A workshop map's path below the folder its scan walked, as its tooltip and
-// its tail show it; the whole path when it is not below it.
+std::string drawnPackTail(const RowTail& tail)
+{
+    return tail.text.empty() ? std::string() : drawnTail(std::string(tail.text), tail.cut);
+}
+
+std::string drawnFolderTail(const RowTail& tail)
+{
+    return tail.text.empty() ? std::string() : drawnTail(shownPathPiece(tail.text), tail.cut);
+}
+
+// A workshop map's path below the folder its scan walked, as its tooltip
+// shows it; the whole path when it is not below it.
 std::string pathBelowModsFolder(const Kestrune& plugin, const MapChoice& row)
 {
     std::string below = workshopIdentity(row.loadArg, plugin.workshopRoot);
     return below.empty() ? row.loadArg : below;
 }
 
-// The drawn tails of `list`'s rows, made again only after the list changed.
+// Follows the changes of `list` since `tails` were made: true when there was
+// at most one, and an edit they can follow (maps/row_tails.h). Changes of
+// other lists pass them by.
+bool followChanges(RowTails& tails, const MapList& list, RowsApart apart)
+{
+    const ListEdit* edit = nullptr;
+    for (std::uint64_t change = tails.list.listChanges + 1; change <= mapListsChanged; ++change) {
+        const ListEdit* one = listEdit(change);
+        if (!one || (one->list == &list && edit))
+            return false;
+        if (one->list == &list)
+            edit = one;
+    }
+    if (edit) {
+        if (apart != RowsApart::byCode || !followPackEdit(list, *edit, tails.drawn, drawnPackTail))
+            return false;
+        ++tails.followed;
+    }
+    return tails.drawn.size() == list.size();
+}
+
+// The drawn tails of `list`'s rows, made again only after the list changed,
+// and then only where the change needs it.
 const std::vector<std::string>& tailsOf(Kestrune& plugin, const MapList& list, RowsApart apart)
 {
     RowTails& tails = apart == RowsApart::byCode ? plugin.settingsPage.trainingTails : plugin.settingsPage.workshopTails;
     const ListStamp stamp = ListStamp::of(list);
     if (tails.valid && tails.list == stamp)
         return tails.drawn;
+    if (tails.valid && followChanges(tails, list, apart)) {
+        tails.list = stamp;
+        return tails.drawn;
+    }
     tails.valid = false;
     ++tails.made;
-    tails.drawn = apart == RowsApart::byCode
-                      ? packTails(list)
-                      : folderTails(list, [&plugin](const MapChoice& row) { return pathBelowModsFolder(plugin, row); });
-    for (std::string& tail : tails.drawn)
-        if (!tail.empty())
-            tail = drawnTail(tail);
+    if (apart == RowsApart::byCode) {
+        const std::vector<RowTail> made = packTails(list);
+        tails.drawn.resize(made.size());
+        for (std::size_t i = 0; i < made.size(); ++i)
+            tails.drawn[i] = drawnPackTail(made[i]);
+    } else {
+        // The folder's bytes once, and each row's path as the bytes after them.
+        const std::string folder = narrowFolder(plugin.workshopRoot);
+        const std::vector<RowTail> made =
+            folderTails(list, [&folder](const MapChoice& row) { return pathBelow(row.loadArg, folder); });
+        tails.drawn.resize(made.size());
+        for (std::size_t i = 0; i < made.size(); ++i)
+            tails.drawn[i] = drawnFolderTail(made[i]);
+    }
     tails.list = stamp;
     tails.valid = true;
     return tails.drawn;
@@ -114,34 +157,119 @@ void rowTooltip(const Kestrune& plugin, const MapChoice& row, RowsApart apart)
 // Filter
 //-----------------------------------------------------------------------------
 
-void filterRows(OpenList& open, const MapList& list, const std::vector<std::string>* tails)
+// Said beside the filter while its pass carries on over the next frames.
+constexpr const char* kFiltering = "filtering...";
+
+// The terms of a filter's text as Dear ImGui's filter reads them: parted by
+// commas, blanks trimmed, empty ones passed over. False when one excludes
+// ("-word") or none is left: then `terms` says nothing of what it keeps.
+bool includedTerms(std::string_view text, std::vector<std::string_view>& terms)
 {
-    OpenList::Source& from = open.filteredFrom;
-    const ListStamp stamp = ListStamp::of(list);
-    if (from.valid && from.list == stamp && std::strcmp(from.filter, open.filter.InputBuf) == 0)
-        return;
-    from.valid = false;
+    terms.clear();
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (true) {
+        const std::size_t comma = text.find(',');
+        std::string_view term = text.substr(0, comma);
+        while (!term.empty() && blank(term.front()))
+            term.remove_prefix(1);
+        while (!term.empty() && blank(term.back()))
+            term.remove_suffix(1);
+        if (!term.empty() && term.front() == '-')
+            return false;
+        if (!term.empty())
+            terms.push_back(term);
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+    return !terms.empty();
+}
+
+// Whether `text` holds `term`, letters in either case, as the filter compares them.
+bool holds(std::string_view text, std::string_view term)
+{
+    const auto same = [](char a, char b) { return toupper(a) == toupper(b); };
+    return std::search(text.begin(), text.end(), term.begin(), term.end(), same) != text.end();
+}
+
+// Whether every row the filter `narrower` lets through, `wider` lets through
+// too: both only include, and each term of the narrower holds a term of the
+// wider (a row holding the longer holds the shorter).
+bool narrows(std::string_view wider, std::string_view narrower)
+{
+    std::vector<std::string_view> was, now;
+    if (!includedTerms(wider, was) || !includedTerms(narrower, now))
+        return false;
+    return std::all_of(now.begin(), now.end(), [&was](std::string_view term) {
+        return std::any_of(was.begin(), was.end(), [term](std::string_view old) { return holds(term, old); });
+    });
+}
+
+// Starts the pass of the filter's text: from what the last pass kept, and
+// what it had yet to look at, when the text narrows the last; otherwise
+// from every row.
+void startPass(OpenList& open, bool narrowed)
+{
+    OpenList::Pass& pass = open.pass;
     ++open.filterPasses;
+    if (!narrowed) {
+        open.filteredRows.clear();
+        pass.listed.clear();
+        pass.nextListed = 0;
+        pass.rest = 0;
+        return;
+    }
+    // The rows kept so far all stand before those not yet looked at, so
+    // the list's order holds. The vectors trade storage, so that typing
+    // on allocates nothing once they have grown.
+    std::vector<std::int32_t> next;
+    next.swap(open.filteredRows);
+    next.insert(next.end(), pass.listed.begin() + static_cast<std::ptrdiff_t>(pass.nextListed), pass.listed.end());
+    pass.listed.swap(next);
+    open.filteredRows.swap(next);
+    open.filteredRows.clear();
+    pass.nextListed = 0;
+}
+
+// Runs the filter's pass over the list for one frame's slice, starting it
+// again first if the text or the list changed. True while it has more to do.
+bool filterRows(OpenList& open, const MapList& list, const std::vector<std::string>* tails)
+{
+    OpenList::Pass& pass = open.pass;
+    const ListStamp stamp = ListStamp::of(list);
+    const char* text = open.filter.InputBuf;
+    const bool sameList = pass.valid && pass.list == stamp;
+    if (!sameList || std::strcmp(pass.filter, text) != 0) {
+        startPass(open, sameList && narrows(pass.filter, text));
+        pass.list = stamp;
+        std::memcpy(pass.filter, text, sizeof pass.filter);
+        pass.valid = true;
+    }
     // The filter sees what a row shows, so a label of any length costs a
     // bounded look; a row told apart shows its tail too.
-    open.filteredRows.clear();
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    std::size_t budget = open.sliceBytes;
+    while (budget > 0 && !pass.done(list.size())) {
+        const std::size_t i = pass.nextListed < pass.listed.size()
+                                  ? static_cast<std::size_t>(pass.listed[pass.nextListed++])
+                                  : pass.rest++;
         const std::string& label = list[i].label;
         const std::string* tail = tails ? &(*tails)[i] : nullptr;
-        bool pass = false;
+        bool passes = false;
+        std::size_t looked = 0;
         if (tail && !tail->empty()) {
             open.rowText.assign(label, 0, shownLabelBytes(label, kLabelShownBytes - tail->size()));
             open.rowText += *tail;
-            pass = open.filter.PassFilter(open.rowText.data(), open.rowText.data() + open.rowText.size());
+            passes = open.filter.PassFilter(open.rowText.data(), open.rowText.data() + open.rowText.size());
+            looked = open.rowText.size();
         } else {
-            pass = open.filter.PassFilter(label.data(), label.data() + shownLabelBytes(label));
+            looked = shownLabelBytes(label);
+            passes = open.filter.PassFilter(label.data(), label.data() + looked);
         }
-        if (pass)
+        if (passes)
             open.filteredRows.push_back(static_cast<std::int32_t>(i));
+        budget -= std::min(budget, looked + kFilterRowCost);
     }
-    from.list = stamp;
-    std::memcpy(from.filter, open.filter.InputBuf, sizeof from.filter);
-    from.valid = true;
+    return !pass.done(list.size());
 }
 
 //-----------------------------------------------------------------------------
@@ -240,15 +368,24 @@ bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
     const bool opening = ImGui::IsWindowAppearing();
     if (opening) {
         open.filter.Clear();
-        open.filteredFrom.valid = false;
+        open.pass.valid = false;
         open.widestRow = 0.0f;
     }
-    open.filter.Draw("Filter");
+    // The pass goes first, on the text as the last frame left it (typing
+    // shows in the next frame): the field then knows whether "filtering..."
+    // stands beside it, and leaves it room, so the list keeps its width.
+    const bool filtering = open.filter.IsActive();
+    const bool running = filtering && filterRows(open, list, tails);
+    if (running) {
+        const float room = ImGui::CalcTextSize(kFiltering).x + ImGui::GetStyle().ItemInnerSpacing.x;
+        open.filter.Draw("Filter", std::max(1.0f, ImGui::CalcItemWidth() - room));
+        ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+        ImGui::TextDisabled("%s", kFiltering);
+    } else {
+        open.filter.Draw("Filter");
+    }
     plantedFault("picker");  // a test's fault inside the open list (plugin/boundary.h)
 
-    const bool filtering = open.filter.IsActive();
-    if (filtering)
-        filterRows(open, list, tails);
     const int count = static_cast<int>(filtering ? open.filteredRows.size() : list.size());
 
     // Only the rows in view are drawn: a list of any length costs a frame

@@ -872,6 +872,8 @@ TEST(SettingsPage, RowsToldApartStayWithinTheCut)
 
 // What tells rows apart is made when their list changes, not in every frame
 // the list is drawn: sorting 100,000 rows each frame would stall the game.
+// After a click of the list's buttons it follows the one edit, and is made
+// whole again only when the file brought other rows.
 TEST(SettingsPage, RowsAreToldApartOncePerChangeOfTheirList)
 {
     Page p;
@@ -881,15 +883,25 @@ TEST(SettingsPage, RowsAreToldApartOncePerChangeOfTheirList)
     const RowTails& tails = p.h.kestrune->settingsPage.trainingTails;
     p.ui("open \"Training Packs\"");
     const std::uint64_t made = tails.made;
+    const std::uint64_t followed = tails.followed;
     p.ui("frame 5");
     EXPECT_EQ(tails.made, made);
     EXPECT_EQ(p.driver.shownRows(), "Dribbles  (A1)\nDribbles  (B2)");
     p.ui("close");
     p.ui("type \"Training Map Code\" C3");
-    p.ui("type \"Training Map Name\" Aerials");
+    p.ui("type \"Training Map Name\" Dribbles");
     p.ui("click \"Add Training Map\"");
     p.ui("open \"Training Packs\"");
-    EXPECT_EQ(tails.made, made + 1);
+    EXPECT_EQ(tails.made, made);
+    EXPECT_EQ(tails.followed, followed + 1);
+    EXPECT_EQ(p.driver.shownRows(), "Dribbles  (A1)\nDribbles  (B2)\nDribbles  (C3)");
+    p.ui("close");
+    p.ui("pick \"Training Packs\" \"Dribbles  (C3)\"");
+    p.ui("type \"Training Map Name\" Aerials");
+    p.ui("click \"Rename Training Map\"");
+    p.ui("open \"Training Packs\"");
+    EXPECT_EQ(tails.made, made);
+    EXPECT_EQ(tails.followed, followed + 2);
     EXPECT_EQ(p.driver.shownRows(), "Dribbles  (A1)\nDribbles  (B2)\nAerials");
     // Removed by hand: the one left of that name is its own again.
     writeFile(kTrainingFileName, "A1,Dribbles\nC3,Aerials\n");
@@ -897,6 +909,7 @@ TEST(SettingsPage, RowsAreToldApartOncePerChangeOfTheirList)
     p.ui("pick \"Training Packs\" Aerials");
     p.ui("click \"Remove Training Map\"");
     p.ui("open \"Training Packs\"");
+    EXPECT_EQ(tails.made, made + 1);
     EXPECT_EQ(p.driver.shownRows(), "Dribbles");
 }
 
