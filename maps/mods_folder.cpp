@@ -115,7 +115,8 @@ WorkshopIdentityMatch::WorkshopIdentityMatch(std::string_view identity, const fs
 
 bool WorkshopIdentityMatch::operator()(std::string_view loadArg) const
 {
-    if (identity_.empty())
+    // No row's identity is empty or holds a line end (workshopIdentity).
+    if (!storableIdentity(identity_))
         return false;
     // An identity with no narrow form: no row's path can hold it as bytes,
     // but the rule is the identity's, so each row is asked as before.

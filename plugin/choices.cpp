@@ -55,9 +55,19 @@ bool Kestrune::resolveTrainingChoice()
 bool Kestrune::resolveWorkshopChoice()
 {
     const std::filesystem::path& root = workshopRoot;
+    const std::string& identity = workshopChoice;
+    // With an identity the rule only asks whether a row has it: each row's
+    // path is compared with it as bytes (the identity made narrow once), not
+    // made into an identity, which for 100,000 maps cost most of a load.
+    // The row that has it answers with it, every other with nothing.
+    const WorkshopIdentityMatch matches(identity, root);
     const ResolvedChoice resolved =
-        resolveChoice(workshopIndex, workshopChoice, workshopMaps.size(),
-                      [&root](std::size_t row) { return workshopIdentity(workshopMaps[row].loadArg, root); });
+        resolveChoice(workshopIndex, identity, workshopMaps.size(), [&](std::size_t row) {
+            const std::string& loadArg = workshopMaps[row].loadArg;
+            if (identity.empty())
+                return workshopIdentity(loadArg, root);
+            return matches(loadArg) ? identity : std::string();
+        });
     return take(resolved, workshopIndex, workshopChoice, workshopMissing);
 }
 
