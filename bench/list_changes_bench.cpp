@@ -152,6 +152,8 @@ void clicks(benchmark::State& state, const char* button, Before before)
 {
     if (!useTrainingList(state, state.range(0)))
         return;
+    const RowTails& tails = g_page->kestrune->settingsPage.trainingTails;
+    const std::uint64_t made = tails.made;
     std::uint64_t n = 0;
     for (auto _ : state) {
         const char* label = before(n++);
@@ -166,6 +168,9 @@ void clicks(benchmark::State& state, const char* button, Before before)
         }
     }
     state.counters["rows"] = static_cast<double>(trainingMaps.size());
+    // What tells the rows apart follows each click; made whole again, it
+    // would sort the whole list.
+    state.counters["tails_made_whole"] = static_cast<double>(tails.made - made);
     dropTrainingList();
 }
 

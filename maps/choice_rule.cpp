@@ -19,6 +19,11 @@ ResolvedChoice resolveChoice(std::int32_t index, const std::string& identity, st
     const bool inside = index >= 0 && static_cast<std::size_t>(index) < rows;
     if (identity.empty())
         return {index, inside ? identityOf(static_cast<std::size_t>(index)) : std::string(), false};
+    // The row at the index, still the map (of the same name, where names
+    // count), is the nearest there can be: no need to look at the others.
+    if (inside && identityOf(static_cast<std::size_t>(index)) == identity &&
+        (!sameName || sameName(static_cast<std::size_t>(index))))
+        return {index, identity, false};
     // Each row is looked at once: the best so far is kept as the rows go by.
     // Better: the same name (when names count), then nearer the index, then above it.
     bool found = false;

@@ -28,7 +28,6 @@ extern MapList workshopMaps;  // maps found below the game's mods folder
 // open list's filtered rows, the status line) is derived again only after a
 // change. It is read by anyone and bumped only where a list changes, once
 // per change, by the functions that change one:
-//   loadTrainingMaps       trainingMaps read from its file (maps/training_file.h)
 //   replaceWorkshopMaps    workshopMaps rebuilt by a scan (below)
 //   replaceTrainingMaps, addTrainingPack, removeTrainingPack,
 //   swapTrainingPacks, renameTrainingPack                      (below)
@@ -39,9 +38,8 @@ inline std::uint64_t mapListsChanged = 0;
 // What the last few changes were, each kept by the function that made it
 // beside its count: what is derived from a list can then follow a small
 // edit instead of being made again (what tells its rows apart, over a list
-// of millions, after a move). A change not kept here (long gone, or one that
-// only counts, as a list read again from its file does) means: make it all
-// again.
+// of millions, after a move). A change no longer kept here means: make it
+// all again.
 struct ListEdit {
     enum class Kind : std::uint8_t {
         replaced,  // the whole list put in place of what it held
@@ -66,6 +64,21 @@ inline const ListEdit* listEdit(std::uint64_t change)
 {
     const ListEdit& edit = listEdits[change % kListEditsKept];
     return change != 0 && edit.change == change ? &edit : nullptr;
+}
+
+// Whether change `change` is the last change of `list` so far: it is kept,
+// it changed that list, and every change since is kept and changed another.
+inline bool lastChangeOf(const MapList& list, std::uint64_t change)
+{
+    const ListEdit* made = listEdit(change);
+    if (!made || made->list != &list || change > mapListsChanged)
+        return false;
+    for (std::uint64_t later = change + 1; later <= mapListsChanged; ++later) {
+        const ListEdit* edit = listEdit(later);
+        if (!edit || edit->list == &list)
+            return false;
+    }
+    return true;
 }
 
 //-- Edits of workshopMaps (maps/map_lists.cpp) ------------------------------

@@ -79,16 +79,6 @@ void forEachSharedLabel(const MapList& rows, Group group)
     }
 }
 
-// The positions of the rows labelled `label`, in list order.
-std::vector<std::size_t> rowsLabelled(const MapList& rows, std::string_view label)
-{
-    std::vector<std::size_t> found;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].label.size() == label.size() && rows[i].label == label)
-            found.push_back(i);
-    return found;
-}
-
 //-----------------------------------------------------------------------------
 // Folders
 //-----------------------------------------------------------------------------
@@ -229,46 +219,108 @@ std::vector<RowTail> folderTails(const MapList& maps,
 // Following an edit
 //-----------------------------------------------------------------------------
 
-bool followPackEdit(const MapList& packs, const ListEdit& edit, std::vector<std::string>& drawn,
-                    const std::function<std::string(const RowTail&)>& draw)
+namespace {
+
+std::size_t labelHash(std::string_view label) { return std::hash<std::string_view>()(label); }
+
+}  // namespace
+
+void PackTails::make(const MapList& packs, const DrawTail& draw)
 {
-    // The rows of `label` are given their code when it is shared, nothing
-    // when one is left; a row that has its drawn code keeps it.
-    const auto relabel = [&](std::string_view label) {
-        const std::vector<std::size_t> rows = rowsLabelled(packs, label);
-        if (rows.size() == 1)
-            drawn[rows.front()].clear();
-        if (rows.size() < 2)
-            return;
-        for (const std::size_t row : rows)
-            if (drawn[row].empty())
-                drawn[row] = draw({packs[row].loadArg, false});
-    };
+    slot_.assign(packs.size(), 0);
+    hash_.resize(packs.size());
+    made_.clear();
+    free_.clear();
+    for (std::size_t i = 0; i < packs.size(); ++i)
+        hash_[i] = labelHash(packs[i].label);
+    const std::vector<RowTail> tails = packTails(packs);
+    for (std::size_t i = 0; i < tails.size(); ++i)
+        if (!tails[i].text.empty())
+            set(i, draw(tails[i]));
+}
+
+void PackTails::set(std::size_t row, std::string tail)
+{
+    if (tail.empty()) {
+        clear(row);
+        return;
+    }
+    if (slot_[row] != 0) {
+        made_[slot_[row] - 1] = std::move(tail);
+        return;
+    }
+    if (free_.empty()) {
+        made_.push_back(std::move(tail));
+        slot_[row] = static_cast<std::uint32_t>(made_.size());
+        return;
+    }
+    const std::uint32_t slot = free_.back();
+    free_.pop_back();
+    made_[slot] = std::move(tail);
+    slot_[row] = slot + 1;
+}
+
+void PackTails::clear(std::size_t row)
+{
+    if (slot_[row] == 0)
+        return;
+    const std::uint32_t slot = slot_[row] - 1;
+    std::string().swap(made_[slot]);
+    free_.push_back(slot);
+    slot_[row] = 0;
+}
+
+// The rows of `label` get their code when it is shared, nothing when one is
+// left; a row that has its drawn code keeps it.
+void PackTails::relabel(const MapList& packs, std::string_view label, std::size_t hash, const DrawTail& draw)
+{
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < hash_.size(); ++i)
+        if (hash_[i] == hash && packs[i].label == label)
+            rows.push_back(i);
+    if (rows.size() == 1)
+        clear(rows.front());
+    if (rows.size() < 2)
+        return;
+    for (const std::size_t row : rows)
+        if (slot_[row] == 0 && !packs[row].loadArg.empty())
+            set(row, draw({packs[row].loadArg, false}));
+}
+
+bool PackTails::follow(const MapList& packs, const ListEdit& edit, const DrawTail& draw)
+{
     const std::size_t size = packs.size();
+    if (edit.list != &packs)
+        return false;
     switch (edit.kind) {
     case ListEdit::Kind::swapped:
-        if (drawn.size() != size || edit.row >= size || edit.other >= size)
+        if (slot_.size() != size || edit.row >= size || edit.other >= size)
             return false;
-        std::swap(drawn[edit.row], drawn[edit.other]);
+        std::swap(slot_[edit.row], slot_[edit.other]);
+        std::swap(hash_[edit.row], hash_[edit.other]);
         return true;
     case ListEdit::Kind::renamed:
-        if (drawn.size() != size || edit.row >= size)
+        if (slot_.size() != size || edit.row >= size)
             return false;
-        drawn[edit.row].clear();
-        relabel(edit.label);
-        relabel(packs[edit.row].label);
+        clear(edit.row);
+        hash_[edit.row] = labelHash(packs[edit.row].label);
+        relabel(packs, edit.label, labelHash(edit.label), draw);
+        relabel(packs, packs[edit.row].label, hash_[edit.row], draw);
         return true;
     case ListEdit::Kind::added:
-        if (drawn.size() + 1 != size || edit.row + 1 != size)
+        if (slot_.size() + 1 != size || edit.row + 1 != size)
             return false;
-        drawn.emplace_back();
-        relabel(packs[edit.row].label);
+        slot_.push_back(0);
+        hash_.push_back(labelHash(packs[edit.row].label));
+        relabel(packs, packs[edit.row].label, hash_.back(), draw);
         return true;
     case ListEdit::Kind::removed:
-        if (drawn.size() != size + 1 || edit.row > size)
+        if (slot_.size() != size + 1 || edit.row > size)
             return false;
-        drawn.erase(drawn.begin() + static_cast<std::ptrdiff_t>(edit.row));
-        relabel(edit.label);
+        clear(edit.row);
+        slot_.erase(slot_.begin() + static_cast<std::ptrdiff_t>(edit.row));
+        hash_.erase(hash_.begin() + static_cast<std::ptrdiff_t>(edit.row));
+        relabel(packs, edit.label, labelHash(edit.label), draw);
         return true;
     case ListEdit::Kind::replaced:
         break;

@@ -4,7 +4,7 @@
 //
 // Made once per list in O(n log n), and then kept: after a move, rename, add
 // or remove only the rows of the labels the edit touched are looked at again
-// (followPackEdit). A folder's tail is found from the last bytes of its path
+// (PackTails). A folder's tail is found from the last bytes of its path
 // alone, since no more than those are ever drawn: a chain of folders
 // thousands deep costs what a flat folder of as many maps costs.
 #pragma once
@@ -12,6 +12,7 @@
 #include "maps/map_choice.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,11 +46,38 @@ std::vector<RowTail> packTails(const MapList& packs);
 std::vector<RowTail> folderTails(const MapList& maps,
                                  const std::function<std::string_view(const MapChoice&)>& pathBelow);
 
-// The drawn tails of `packs` (one entry per row, as `draw` made them from
-// packTails, empty for a label of its own) after `edit` (maps/map_choice.h),
-// the last change of `packs` since they were made: the rows move as the
-// edit moved them, and the rows of the labels it touched get theirs made
-// again. False, with `drawn` as it was, when the edit cannot be followed (a
-// list put in place whole): make them all again.
-bool followPackEdit(const MapList& packs, const ListEdit& edit, std::vector<std::string>& drawn,
-                    const std::function<std::string(const RowTail&)>& draw);
+// How the page draws a row's tail (never for an empty one).
+using DrawTail = std::function<std::string(const RowTail& tail)>;
+
+// What tells apart the rows of a training list, drawn, kept from one edit of
+// the list to the next. Made whole in O(n log n) (make); after one edit
+// (maps/map_choice.h) the rows move as the edit moved them, and only the
+// rows of the labels it touched are looked at again, by their labels'
+// hashes, kept per row (follow). Each row's drawn tail stays where it was
+// made, so a row removed from the middle of a long list moves four bytes a
+// row behind it, not a string.
+class PackTails {
+public:
+    void make(const MapList& packs, const DrawTail& draw);
+    // False, with nothing changed, when `edit` cannot be followed (a list
+    // put in place whole, or not the one these were made from): make them again.
+    bool follow(const MapList& packs, const ListEdit& edit, const DrawTail& draw);
+
+    std::size_t size() const { return slot_.size(); }
+    // Row `row`'s drawn tail; empty for a label of its own.
+    std::string_view drawn(std::size_t row) const
+    {
+        const std::uint32_t slot = slot_[row];
+        return slot == 0 ? std::string_view() : std::string_view(made_[slot - 1]);
+    }
+
+private:
+    void set(std::size_t row, std::string tail);
+    void clear(std::size_t row);
+    void relabel(const MapList& packs, std::string_view label, std::size_t hash, const DrawTail& draw);
+
+    std::vector<std::uint32_t> slot_;   // per row: 0, or 1 + where its drawn tail is in made_
+    std::vector<std::size_t> hash_;     // per row: its label's hash
+    std::vector<std::string> made_;     // the drawn tails; the free ones empty, listed in free_
+    std::vector<std::uint32_t> free_;
+};

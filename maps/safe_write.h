@@ -69,3 +69,9 @@ std::size_t textModeLength(std::string_view bytes);
 // when it is not read, also when memory runs out (bytes are then empty). A
 // read error part way keeps what was read before it. Never throws.
 bool readFileBytes(const std::filesystem::path& file, std::string& bytes);
+
+// Whether the file, opened and read as readFileBytes reads it, holds exactly
+// `bytes`: compared a slice at a time as it is read, so a long file costs no
+// copy of itself in memory. False when it is not read, or holds anything
+// else. Never throws.
+bool fileHoldsBytes(const std::filesystem::path& file, std::string_view bytes);

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // A leftover temporary younger than this may belong to a save still running
 // in another process on the same file; it is left for a later save.
@@ -48,6 +51,28 @@ bool failure(std::string* why, const char* reason) noexcept;
 // Called after every successful replacement: removes the file's stale
 // temporaries, listing its folder only as often as that is needed.
 void sweepStaleTemporaries(const std::filesystem::path& target) noexcept;
+
+// The read loop of fileHoldsBytes, on a file already opened and found to be a
+// regular file of bytes.size() bytes: each slice read is compared with its
+// place in `bytes`, and the file must end where they do.
+template <typename ReadSome>
+bool holdsBounded(std::string_view bytes, ReadSome readSome)
+{
+    try {
+        std::vector<char> slice(std::size_t{1} << 16);
+        std::size_t at = 0;
+        for (;;) {
+            const std::size_t got = readSome(slice.data(), slice.size());
+            if (got == 0)
+                return at == bytes.size();
+            if (got > bytes.size() - at || std::memcmp(slice.data(), bytes.data() + at, got) != 0)
+                return false;
+            at += got;
+        }
+    } catch (...) {
+        return false;  // no memory for the slice
+    }
+}
 
 // The read loop of readFileBytes, on a file already opened and found to be a
 // regular file of `size` bytes within the limit. `readSome(into, room)` reads

@@ -118,6 +118,23 @@ bool readFileBytes(const fs::path& file, std::string& bytes)
     });
 }
 
+bool fileHoldsBytes(const fs::path& file, std::string_view bytes)
+{
+    const Descriptor in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !withinLimit(st) ||
+        static_cast<std::uintmax_t>(st.st_size) != bytes.size())
+        return false;
+    return holdsBounded(bytes, [&](char* into, std::size_t room) {
+        for (;;) {
+            const ssize_t got = ::read(in.fd, into, room);
+            if (got < 0 && errno == EINTR)
+                continue;
+            return got > 0 ? static_cast<std::size_t>(got) : std::size_t{0};
+        }
+    });
+}
+
 //-----------------------------------------------------------------------------
 // The target
 //-----------------------------------------------------------------------------

@@ -112,6 +112,21 @@ bool readFileBytes(const fs::path& file, std::string& bytes)
     });
 }
 
+bool fileHoldsBytes(const fs::path& file, std::string_view bytes)
+{
+    const Handle in(CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!in.valid() || !regularWithinLimit(in.h, info) || info.nFileSizeLow != bytes.size())
+        return false;
+    return holdsBounded(bytes, [&](char* into, std::size_t room) {
+        DWORD got = 0;
+        if (!ReadFile(in.h, into, static_cast<DWORD>(room), &got, nullptr))
+            return std::size_t{0};
+        return static_cast<std::size_t>(got);
+    });
+}
+
 //-----------------------------------------------------------------------------
 // The target, temporaries, writing
 //-----------------------------------------------------------------------------

@@ -76,24 +76,33 @@ std::string formatTrainingMaps(const MapList& rows)
     return text;
 }
 
-bool readTrainingFile(const std::filesystem::path& file, MapList& rows)
+bool readTrainingFile(const std::filesystem::path& file, MapList& rows, std::string* read)
 {
     // The caller goes on whatever happens here: out of memory, nothing is read.
     try {
         std::string text;
         if (!readFileBytes(file, text))
             return false;
-        MapList read = parseTrainingMaps(text);
+        MapList parsed = parseTrainingMaps(text);
+        if (read)
+            read->swap(text);
         std::string().swap(text);
-        rows = std::move(read);
+        rows = std::move(parsed);
         return true;
     } catch (...) {
         return false;
     }
 }
 
-bool rereadTrainingFile(const std::filesystem::path& file, const MapList& current, MapList& rows, bool& changed)
+bool rereadTrainingFile(const std::filesystem::path& file, const MapList& current, MapList& rows, bool& changed,
+                        const std::string* known)
 {
+    // The file as last known, as it mostly is: compared as it is read,
+    // without its copy in memory (55 MB for a list of millions).
+    if (known && fileHoldsBytes(file, *known)) {
+        changed = false;
+        return true;
+    }
     try {
         std::string bytes;
         if (!readFileBytes(file, bytes))
@@ -112,19 +121,22 @@ bool rereadTrainingFile(const std::filesystem::path& file, const MapList& curren
     }
 }
 
-bool loadTrainingMaps(const std::filesystem::path& file)
+bool loadTrainingMaps(const std::filesystem::path& file, std::string* read)
 {
     // Emptied first, so that a list that cannot be read leaves nothing behind.
-    ++mapListsChanged;
-    MapList().swap(trainingMaps);
-    return readTrainingFile(file, trainingMaps);
+    replaceTrainingMaps({});
+    MapList rows;
+    if (!readTrainingFile(file, rows, read))
+        return false;
+    replaceTrainingMaps(std::move(rows));
+    return true;
 }
 
-bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows, std::string* why)
+bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows, std::string* why, std::string* written)
 {
-    std::string text;
+    std::string bytes;
     try {
-        text = formatTrainingMaps(rows);
+        bytes = textModeBytes(formatTrainingMaps(rows));
     } catch (...) {
         // No memory for the text: the file stays as it was, and the reason
         // is the one the write gives for the same want.
@@ -135,7 +147,11 @@ bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows, s
         }
         return false;
     }
-    return replaceFileText(file, text, why);
+    if (!replaceFileBytes(file, bytes, why))
+        return false;
+    if (written)
+        written->swap(bytes);
+    return true;
 }
 
 void saveTrainingMaps(const std::filesystem::path& file)

@@ -16,22 +16,29 @@ MapList parseTrainingMaps(std::string_view text);
 std::string formatTrainingMaps(const MapList& rows);
 
 // Replaces the file whole, or leaves the old one as it was. False on failure,
-// and `why`, when given, says why in the system's words. Never throws.
-bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows, std::string* why = nullptr);
+// and `why`, when given, says why in the system's words; on success
+// `written`, when given, holds the bytes the file now holds. Never throws.
+bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows, std::string* why = nullptr,
+                       std::string* written = nullptr);
 
-// The file's rows into `rows`. False, with `rows` untouched, when the file is
-// not read: missing, not a regular file, too large, unreadable, no memory.
-bool readTrainingFile(const std::filesystem::path& file, MapList& rows);
+// The file's rows into `rows`, and its bytes into `read` when given. False,
+// with both untouched, when the file is not read: missing, not a regular
+// file, too large, unreadable, no memory.
+bool readTrainingFile(const std::filesystem::path& file, MapList& rows, std::string* read = nullptr);
 
 // Reads the file again to learn whether it still holds `current`. False when
 // it is not read (as readTrainingFile). Otherwise true, and `changed` says
 // whether its rows differ from `current`; if they do, they go into `rows`.
 // A file that is byte for byte what `current` is written as, as it is unless
-// edited by hand, is compared as text and not split into rows again.
-bool rereadTrainingFile(const std::filesystem::path& file, const MapList& current, MapList& rows, bool& changed);
+// edited by hand, is compared as text and not split into rows again; when
+// `known` holds bytes known to be `current`'s (what writing it last left in
+// the file, or the file held when it was read), a file of exactly those is
+// found unchanged by one comparison.
+bool rereadTrainingFile(const std::filesystem::path& file, const MapList& current, MapList& rows, bool& changed,
+                        const std::string* known = nullptr);
 
-// Rebuilds trainingMaps from the file (empty when it cannot be read). False
-// when it was not read.
-bool loadTrainingMaps(const std::filesystem::path& file = kTrainingFileName);
+// Rebuilds trainingMaps from the file (empty when it cannot be read), and
+// gives its bytes to `read` when given. False when it was not read.
+bool loadTrainingMaps(const std::filesystem::path& file = kTrainingFileName, std::string* read = nullptr);
 // Rewrites the file whole from trainingMaps, or leaves the old one as it was.
 void saveTrainingMaps(const std::filesystem::path& file = kTrainingFileName);

@@ -143,7 +143,14 @@ public:
     // Each belongs to this object: a plugin loaded afresh knows nothing of
     // them yet, and looks.
     SettingsOnDisk settingsOnDisk;  // what the saves last wrote (maps/settings_save_check.h)
-    // The training file has none: it is read again before every write.
+    // The training file is read again before every write, whatever its stamp
+    // says. What it held when the plugin last read or wrote it is kept with
+    // the change of trainingMaps that made the list those bytes: while that
+    // is the list's last change, the read is one comparison with them.
+    struct TrainingOnDisk {
+        std::string bytes;
+        std::uint64_t change = 0;  // 0: nothing known
+    } trainingOnDisk;
 
     //-- The page's own state between frames (plugin/settings_page_state.h) ----
     SettingsPage settingsPage;

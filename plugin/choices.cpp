@@ -92,7 +92,9 @@ void Kestrune::chooseWorkshopRow()
 
 void Kestrune::loadTrainingList()
 {
-    loadTrainingMaps();
+    trainingOnDisk = {};
+    if (loadTrainingMaps(kTrainingFileName, &trainingOnDisk.bytes))
+        trainingOnDisk.change = mapListsChanged;
 }
 
 bool Kestrune::refreshTrainingList()
@@ -104,7 +106,8 @@ bool Kestrune::refreshTrainingList()
     // milliseconds (docs/performance.md).
     MapList rows;
     bool changed = false;
-    if (!rereadTrainingFile(kTrainingFileName, trainingMaps, rows, changed))
+    const bool known = lastChangeOf(trainingMaps, trainingOnDisk.change);
+    if (!rereadTrainingFile(kTrainingFileName, trainingMaps, rows, changed, known ? &trainingOnDisk.bytes : nullptr))
         // No file: the list is written as it stands, as the first add makes
         // it. One that is there but unread is never replaced.
         return !stampOf(kTrainingFileName).exists;
@@ -120,5 +123,12 @@ bool Kestrune::refreshTrainingList()
 
 bool Kestrune::saveTrainingList(const MapList& rows, std::string& why)
 {
-    return writeTrainingFile(kTrainingFileName, rows, &why);
+    std::string written;
+    if (!writeTrainingFile(kTrainingFileName, rows, &why, &written))
+        return false;
+    // The edit that handed over `rows` makes them the list right after its
+    // store took them, as the list's next change (maps/map_choice.h).
+    trainingOnDisk.bytes.swap(written);
+    trainingOnDisk.change = mapListsChanged + 1;
+    return true;
 }

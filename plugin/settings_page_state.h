@@ -7,12 +7,14 @@
 #pragma once
 
 #include "maps/map_choice.h"
+#include "maps/row_tails.h"
 
 #include <imgui.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A label is drawn, in a preview or a row, up to this many bytes and then
@@ -83,9 +85,17 @@ struct OpenList {
 struct RowTails {
     bool valid = false;
     ListStamp list;
-    std::vector<std::string> drawn;  // per row: empty, or "  (TAIL)" cut to fit the row
-    std::uint64_t made = 0;          // how many times it was made whole, for tests
-    std::uint64_t followed = 0;      // how many edits it followed instead
+    // Per row: empty, or "  (TAIL)" cut to fit the row; a training list's
+    // kept so that it can follow an edit, a workshop list's (which changes
+    // only whole, by a scan) as plain strings.
+    bool byCode = false;
+    PackTails packs;
+    std::vector<std::string> folders;
+    std::uint64_t made = 0;      // how many times it was made whole, for tests
+    std::uint64_t followed = 0;  // how many edits it followed instead
+
+    std::size_t size() const { return byCode ? packs.size() : folders.size(); }
+    std::string_view drawn(std::size_t row) const { return byCode ? packs.drawn(row) : std::string_view(folders[row]); }
 };
 
 // "N workshop maps in <folder>", and on a second line what kept the scan

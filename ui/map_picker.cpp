@@ -93,7 +93,7 @@ std::string pathBelowModsFolder(const Kestrune& plugin, const MapChoice& row)
 // Follows the changes of `list` since `tails` were made: true when there was
 // at most one, and an edit they can follow (maps/row_tails.h). Changes of
 // other lists pass them by.
-bool followChanges(RowTails& tails, const MapList& list, RowsApart apart)
+bool followChanges(RowTails& tails, const MapList& list)
 {
     const ListEdit* edit = nullptr;
     for (std::uint64_t change = tails.list.listChanges + 1; change <= mapListsChanged; ++change) {
@@ -104,44 +104,42 @@ bool followChanges(RowTails& tails, const MapList& list, RowsApart apart)
             edit = one;
     }
     if (edit) {
-        if (apart != RowsApart::byCode || !followPackEdit(list, *edit, tails.drawn, drawnPackTail))
+        if (!tails.byCode || !tails.packs.follow(list, *edit, drawnPackTail))
             return false;
         ++tails.followed;
     }
-    return tails.drawn.size() == list.size();
+    return tails.size() == list.size();
 }
 
 // The drawn tails of `list`'s rows, made again only after the list changed,
 // and then only where the change needs it.
-const std::vector<std::string>& tailsOf(Kestrune& plugin, const MapList& list, RowsApart apart)
+const RowTails& tailsOf(Kestrune& plugin, const MapList& list, RowsApart apart)
 {
     RowTails& tails = apart == RowsApart::byCode ? plugin.settingsPage.trainingTails : plugin.settingsPage.workshopTails;
     const ListStamp stamp = ListStamp::of(list);
     if (tails.valid && tails.list == stamp)
-        return tails.drawn;
-    if (tails.valid && followChanges(tails, list, apart)) {
+        return tails;
+    if (tails.valid && followChanges(tails, list)) {
         tails.list = stamp;
-        return tails.drawn;
+        return tails;
     }
     tails.valid = false;
     ++tails.made;
-    if (apart == RowsApart::byCode) {
-        const std::vector<RowTail> made = packTails(list);
-        tails.drawn.resize(made.size());
-        for (std::size_t i = 0; i < made.size(); ++i)
-            tails.drawn[i] = drawnPackTail(made[i]);
+    tails.byCode = apart == RowsApart::byCode;
+    if (tails.byCode) {
+        tails.packs.make(list, drawnPackTail);
     } else {
         // The folder's bytes once, and each row's path as the bytes after them.
         const std::string folder = narrowFolder(plugin.workshopRoot);
         const std::vector<RowTail> made =
             folderTails(list, [&folder](const MapChoice& row) { return pathBelow(row.loadArg, folder); });
-        tails.drawn.resize(made.size());
+        tails.folders.resize(made.size());
         for (std::size_t i = 0; i < made.size(); ++i)
-            tails.drawn[i] = drawnFolderTail(made[i]);
+            tails.folders[i] = drawnFolderTail(made[i]);
     }
     tails.list = stamp;
     tails.valid = true;
-    return tails.drawn;
+    return tails;
 }
 
 // What the row's tooltip says it is: its code, or its path below the mods
@@ -233,7 +231,7 @@ void startPass(OpenList& open, bool narrowed)
 
 // Runs the filter's pass over the list for one frame's slice, starting it
 // again first if the text or the list changed. True while it has more to do.
-bool filterRows(OpenList& open, const MapList& list, const std::vector<std::string>* tails)
+bool filterRows(OpenList& open, const MapList& list, const RowTails* tails)
 {
     OpenList::Pass& pass = open.pass;
     const ListStamp stamp = ListStamp::of(list);
@@ -253,12 +251,12 @@ bool filterRows(OpenList& open, const MapList& list, const std::vector<std::stri
                                   ? static_cast<std::size_t>(pass.listed[pass.nextListed++])
                                   : pass.rest++;
         const std::string& label = list[i].label;
-        const std::string* tail = tails ? &(*tails)[i] : nullptr;
+        const std::string_view tail = tails ? tails->drawn(i) : std::string_view();
         bool passes = false;
         std::size_t looked = 0;
-        if (tail && !tail->empty()) {
-            open.rowText.assign(label, 0, shownLabelBytes(label, kLabelShownBytes - tail->size()));
-            open.rowText += *tail;
+        if (!tail.empty()) {
+            open.rowText.assign(label, 0, shownLabelBytes(label, kLabelShownBytes - tail.size()));
+            open.rowText += tail;
             passes = open.filter.PassFilter(open.rowText.data(), open.rowText.data() + open.rowText.size());
             looked = open.rowText.size();
         } else {
@@ -354,9 +352,9 @@ bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
 {
     SettingsPage& page = plugin.settingsPage;
     OpenList& open = page.openList;
-    const std::vector<std::string>* tails = apart == RowsApart::no ? nullptr : &tailsOf(plugin, list, apart);
+    const RowTails* tails = apart == RowsApart::no ? nullptr : &tailsOf(plugin, list, apart);
     const auto tailOf = [tails](std::int32_t position) {
-        return tails ? std::string_view((*tails)[static_cast<std::size_t>(position)]) : std::string_view();
+        return tails ? tails->drawn(static_cast<std::size_t>(position)) : std::string_view();
     };
     // A stored index may lie outside the list: the preview is then empty.
     const MapChoice* selected = missing ? nullptr : rowAt(list, index);

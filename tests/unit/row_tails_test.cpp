@@ -238,12 +238,21 @@ TEST(RowTails, OnlyRowsOfSharedLabelsAreAskedForTheirPath)
 
 bool stored(const MapList&) { return true; }
 
-std::vector<std::string> drawnFromScratch(const MapList& rows)
+std::string drawnCode(const RowTail& tail) { return "(" + std::string(tail.text) + ")"; }
+
+std::vector<std::string> drawnOf(const PackTails& tails)
 {
     std::vector<std::string> drawn;
-    for (const RowTail& tail : packTails(rows))
-        drawn.emplace_back(tail.text);
+    for (std::size_t i = 0; i < tails.size(); ++i)
+        drawn.emplace_back(tails.drawn(i));
     return drawn;
+}
+
+std::vector<std::string> drawnFromScratch(const MapList& rows)
+{
+    PackTails tails;
+    tails.make(rows, drawnCode);
+    return drawnOf(tails);
 }
 
 // Each edit of the training list, followed, leaves the tails as they are
@@ -261,7 +270,11 @@ TEST(RowTails, PackTailsFollowOneEditAsIfMadeAgain)
                                   {"D4", "Saves"},
                                   {"E5", "Walls"},
                                   {"F6", "Walls"},
-                                  {"G7", "Walls"}});
+                                  {"G7", "Walls"},
+                                  {"", "Boost"},
+                                  {"I9", "Boost"}});
+    EXPECT_EQ(drawnFromScratch(start),
+              (std::vector<std::string>{"(A1)", "", "(C3)", "", "(E5)", "(F6)", "(G7)", "", "(I9)"}));
     const Row rows[] = {
         {"two rows swapped", [] { return swapTrainingPacks(0, 1, stored); }, 0},
         {"a row swapped with one of its name", [] { return swapTrainingPacks(0, 2, stored); }, 0},
@@ -270,39 +283,58 @@ TEST(RowTails, PackTailsFollowOneEditAsIfMadeAgain)
         {"renamed within a group of three", [] { return renameTrainingPack(4, "Dribbles", stored); }, 1},
         {"renamed to the name it has", [] { return renameTrainingPack(3, "Saves", stored); }, 0},
         {"added with a name one row has", [] { return addTrainingPack({"H8", "Aerials"}, stored); }, 2},
-        {"added with a name of its own", [] { return addTrainingPack({"H8", "Boost"}, stored); }, 0},
-        {"added with an empty code", [] { return addTrainingPack({"", "Saves"}, stored); }, 2},
+        {"added with a name of its own", [] { return addTrainingPack({"H8", "Boosts"}, stored); }, 0},
+        {"added with an empty code", [] { return addTrainingPack({"", "Saves"}, stored); }, 1},
         {"one of a pair removed", [] { return removeTrainingPack(2, stored); }, 0},
         {"one of three removed", [] { return removeTrainingPack(5, stored); }, 0},
-        {"the last row removed", [] { return removeTrainingPack(6, stored); }, 0},
+        {"the one with no code of a pair removed", [] { return removeTrainingPack(7, stored); }, 0},
+        {"the last row removed", [] { return removeTrainingPack(8, stored); }, 0},
+        {"the first row removed", [] { return removeTrainingPack(0, stored); }, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         replaceTrainingMaps(start);
-        std::vector<std::string> drawn = drawnFromScratch(trainingMaps);
+        PackTails tails;
+        tails.make(trainingMaps, drawnCode);
         ASSERT_TRUE(row.edit());
         const ListEdit* edit = listEdit(mapListsChanged);
         ASSERT_NE(edit, nullptr);
         int made = 0;
-        EXPECT_TRUE(followPackEdit(trainingMaps, *edit, drawn, [&made](const RowTail& tail) {
+        EXPECT_TRUE(tails.follow(trainingMaps, *edit, [&made](const RowTail& tail) {
             ++made;
-            return std::string(tail.text);
+            return drawnCode(tail);
         }));
-        EXPECT_EQ(drawn, drawnFromScratch(trainingMaps));
+        EXPECT_EQ(drawnOf(tails), drawnFromScratch(trainingMaps));
         EXPECT_LE(made, row.mostDrawn);
     }
-    // A list put in place whole is made again, not followed.
+    // Several edits followed one after another, with the tails' own storage
+    // used again.
     replaceTrainingMaps(start);
-    std::vector<std::string> drawn = drawnFromScratch(start);
-    const std::vector<std::string> before = drawn;
-    EXPECT_FALSE(followPackEdit(trainingMaps, *listEdit(mapListsChanged), drawn,
-                                [](const RowTail& tail) { return std::string(tail.text); }));
-    EXPECT_EQ(drawn, before);
+    PackTails tails;
+    tails.make(trainingMaps, drawnCode);
+    const std::function<bool()> edits[] = {
+        [] { return removeTrainingPack(0, stored); },        [] { return addTrainingPack({"J1", "Walls"}, stored); },
+        [] { return renameTrainingPack(2, "Walls", stored); }, [] { return swapTrainingPacks(1, 6, stored); },
+        [] { return removeTrainingPack(3, stored); },        [] { return addTrainingPack({"K2", "Dribbles"}, stored); },
+    };
+    for (const auto& edit : edits) {
+        ASSERT_TRUE(edit());
+        ASSERT_TRUE(tails.follow(trainingMaps, *listEdit(mapListsChanged), drawnCode));
+        EXPECT_EQ(drawnOf(tails), drawnFromScratch(trainingMaps));
+    }
+    // A list put in place whole is made again, not followed; nor is an edit
+    // of another list.
+    replaceTrainingMaps(start);
+    const std::vector<std::string> before = drawnOf(tails);
+    EXPECT_FALSE(tails.follow(trainingMaps, *listEdit(mapListsChanged), drawnCode));
+    EXPECT_EQ(drawnOf(tails), before);
+    replaceWorkshopMaps({});
+    EXPECT_FALSE(tails.follow(trainingMaps, *listEdit(mapListsChanged), drawnCode));
     replaceTrainingMaps({});
 }
 
-// Only the last few changes are kept: an older one is no longer known, and
-// one that only counted (a list read again from its file) never was.
+// Only the last few changes are kept: an older one is no longer known, nor
+// is a count that no edit made; and what was the last change of a list.
 TEST(RowTails, OnlyTheLastChangesAreKept)
 {
     replaceTrainingMaps({{"A1", "Dribbles"}, {"B2", "Dribbles"}});
@@ -310,11 +342,19 @@ TEST(RowTails, OnlyTheLastChangesAreKept)
     ASSERT_NE(listEdit(swapped), nullptr);
     EXPECT_EQ(listEdit(swapped)->kind, ListEdit::Kind::swapped);
     EXPECT_EQ(listEdit(swapped)->list, &trainingMaps);
+    EXPECT_TRUE(lastChangeOf(trainingMaps, swapped));
+    EXPECT_FALSE(lastChangeOf(workshopMaps, swapped));
+    replaceWorkshopMaps({});
+    EXPECT_TRUE(lastChangeOf(trainingMaps, swapped)) << "a change of another list passes it by";
+    swapTrainingPacks(0, 1, stored);
+    EXPECT_FALSE(lastChangeOf(trainingMaps, swapped));
     for (std::size_t i = 0; i < kListEditsKept; ++i)
         swapTrainingPacks(0, 1, stored);
     EXPECT_EQ(listEdit(swapped), nullptr);
+    const std::uint64_t last = mapListsChanged;
     ++mapListsChanged;
     EXPECT_EQ(listEdit(mapListsChanged), nullptr);
+    EXPECT_FALSE(lastChangeOf(trainingMaps, last)) << "a change not kept may have been of any list";
     EXPECT_EQ(listEdit(0), nullptr);
     replaceTrainingMaps({});
 }
