@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,12 +30,14 @@ namespace {
 
 PluginPage* g_page = nullptr;
 
+constexpr int kPasses = 6;
+
 OpenList& openList() { return g_page->kestrune->settingsPage.openList; }
 
 // Whether a pass is still running: the list does not yet show all it keeps.
-bool passRunning() { return false; }
+bool passRunning() { return !openList().pass.done(trainingMaps.size()); }
 // Lets a pass look at every row in one frame, or back to the page's slice.
-void passAtOnce(bool) {}
+void passAtOnce(bool atOnce) { openList().sliceBytes = atOnce ? SIZE_MAX : kFilterSliceBytes; }
 
 // `count` packs, every name given to two, Training chosen and its list open.
 bool openTrainingList(benchmark::State& state, std::int64_t count)
@@ -122,14 +125,24 @@ void FilterWholePass(benchmark::State& state) { filters(state, Measure::whole); 
 void FilterAtOnce(benchmark::State& state) { filters(state, Measure::atOnce); }
 void FilterNarrowed(benchmark::State& state) { filters(state, Measure::narrowed); }
 
+// A fixed count of passes: the time given for each is a part of what it
+// took (its longest frame), so the library's own count would run the long
+// lists for minutes.
 void rowArgs(benchmark::internal::Benchmark* b)
 {
-    b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(kPasses)->Unit(benchmark::kMicrosecond);
+    b->UseManualTime();
 }
 BENCHMARK(FilterLongestFrame)->Apply(rowArgs);
 BENCHMARK(FilterWholePass)->Apply(rowArgs);
 BENCHMARK(FilterAtOnce)->Apply(rowArgs);
 BENCHMARK(FilterNarrowed)->Apply(rowArgs);
+
+// A benchmark's full name, as the reporter keeps it.
+std::string name(const char* benchmark, const char* rows)
+{
+    return std::string(benchmark) + "/" + rows + "/iterations:" + std::to_string(kPasses) + "/manual_time";
+}
 
 }  // namespace
 
@@ -152,17 +165,15 @@ int main(int argc, char** argv)
 
     std::printf("\n");
     reporter.printRatio("longest frame of a pass, 1,000,000 packs / of one over 10,000 (target <= 1.5)",
-                        "FilterLongestFrame/1000000/manual_time", "FilterLongestFrame/10000/manual_time");
+                        name("FilterLongestFrame", "1000000"), name("FilterLongestFrame", "10000"));
     for (const char* rows : {"1000", "10000", "100000", "1000000"}) {
         const std::string what = std::string("whole pass over ") + rows + " packs / the same pass at once" +
                                  (std::strcmp(rows, "1000000") == 0 ? " (target <= 1.2)" : "");
-        reporter.printRatio(what.c_str(), std::string("FilterWholePass/") + rows + "/manual_time",
-                            std::string("FilterAtOnce/") + rows + "/manual_time");
+        reporter.printRatio(what.c_str(), name("FilterWholePass", rows), name("FilterAtOnce", rows));
     }
     for (const char* rows : {"1000", "10000", "100000", "1000000"}) {
         const std::string what = std::string("pass after a narrowing keystroke, ") + rows + " packs / a pass from scratch";
-        reporter.printRatio(what.c_str(), std::string("FilterNarrowed/") + rows + "/manual_time",
-                            std::string("FilterWholePass/") + rows + "/manual_time");
+        reporter.printRatio(what.c_str(), name("FilterNarrowed", rows), name("FilterWholePass", rows));
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -13,15 +14,24 @@
 
 // benchmark::Initialize with `defaults` placed before the command line's own
 // flags, so that the same flags given on the command line win. False when a
-// flag is not understood.
+// flag is not understood. A relative --benchmark_out names a file in the
+// folder the program was started in: the programs work in folders of their
+// own, which they remove at the end, and the library opens the file only
+// once it runs the benchmarks.
 inline bool initializeBenchmarks(int argc, char** argv, std::initializer_list<const char*> defaults)
 {
     static std::vector<std::string> storage;
-    std::vector<char*> args{argv[0]};
     storage.assign(defaults.begin(), defaults.end());
+    const std::string out = "--benchmark_out=";
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        if (flag.rfind(out, 0) == 0 && flag.size() > out.size())
+            flag = out + std::filesystem::absolute(flag.substr(out.size())).string();
+        storage.push_back(std::move(flag));
+    }
+    std::vector<char*> args{argv[0]};
     for (std::string& flag : storage)
         args.push_back(flag.data());
-    args.insert(args.end(), argv + 1, argv + argc);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     return !benchmark::ReportUnrecognizedArguments(count, args.data());

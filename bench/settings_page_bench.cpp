@@ -313,7 +313,8 @@ BENCHMARK(FrameTrainingOpen100k)->UseRealTime();
 
 // The open list with "number 12" typed into its filter: 1,111 of the
 // 100,000 rows pass. Typed through Dear ImGui's input as a user types it,
-// then left (Enter); the frames measured change nothing.
+// then left (Enter), and the pass let finish; the frames measured change
+// nothing.
 void FrameTrainingOpen100kFiltered(benchmark::State& state)
 {
     Kestrune& k = *g_bench->kestrune;
@@ -333,16 +334,21 @@ void FrameTrainingOpen100kFiltered(benchmark::State& state)
         state.SkipWithError("the filter field did not take the click");
         return;
     }
-    const std::uint64_t before = g_bench->kestrune->settingsPage.openList.filterPasses;
+    const OpenList& open = g_bench->kestrune->settingsPage.openList;
+    const std::uint64_t before = open.filterPasses;
     ImGui::GetIO().AddInputCharactersUTF8("number 12");
     g_bench->frame(Bench::Shows::Page);
     g_bench->tapEnter();
-    const std::uint64_t typed = g_bench->kestrune->settingsPage.openList.filterPasses;
-    if (typed == before)
+    // The pass carries on over the next frames, a slice a frame: the frames
+    // measured come after it, with nothing left to filter.
+    for (int i = 0; i < 10000 && !open.pass.done(trainingMaps.size()); ++i)
+        g_bench->frame(Bench::Shows::Page);
+    const std::uint64_t typed = open.filterPasses;
+    if (typed == before || !open.pass.done(trainingMaps.size()))
         state.SkipWithError("the filter was not applied");
     for (auto _ : state)
         g_bench->measuredFrame(Bench::Shows::Page);
-    if (g_bench->kestrune->settingsPage.openList.filterPasses != typed)
+    if (open.filterPasses != typed)
         state.SkipWithError("the filter was applied again on frames that changed nothing");
     g_bench->closeLists();
     k.loadTraining = false;

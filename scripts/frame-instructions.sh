@@ -22,10 +22,13 @@ for name in FrameEmptyWindow FrameSameWidgetsBare FramePageClosed FramePageMapsO
      "$root/$build/settings_page_bench" --benchmark_filter="^$name/" --benchmark_repetitions=1 \
      --benchmark_min_time=0.2 >/dev/null 2>&1)
   # The callers of Bench::measuredFrame with their calls, "IR (PCT)  < CALLER (Nx)":
-  # the instructions inside the frames, and how many frames were drawn.
+  # the instructions inside the frames, and how many frames were drawn. The
+  # function is named "FILE:NAME", or "???:NAME" in a build without debug
+  # information, and an optimising build may make clones of it
+  # ("NAME [clone .constprop.0]"), each a block of its own: all are counted.
   read -r total frames < <(callgrind_annotate --tree=caller --threshold=100 "$out" 2>/dev/null |
     awk 'BEGIN { RS = "" }
-         /[*]  [^\n]*settings_page_bench[.]cpp:[^\n]*Bench::measuredFrame[(]/ {
+         /[*]  [^\n]*:[^\n]*Bench::measuredFrame[(]/ {
            n = split($0, lines, "\n")
            for (i = 1; i <= n; i++) {
              if (lines[i] !~ /  < /) continue
