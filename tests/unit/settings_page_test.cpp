@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -673,6 +674,125 @@ TEST(SettingsPage, AFilterOverALongListIsAppliedOncePerChange)
     p.ui("pick \"Training Packs\" \"Pack 19997\"");  // scrolls the list, then closes it
     EXPECT_EQ(passes(), start + typing);
     EXPECT_EQ(p.h.kestrune->trainingIndex, 19997);
+}
+
+// A pass over more rows than a frame's slice carries on in the next frames:
+// the list shows the rows found so far and says "filtering..." until the
+// pass is done, and then shows what a pass made at once shows. A text that
+// narrows the last looks only at what that pass kept; one that widens it
+// starts again from every row. Typed through Dear ImGui's input; the slice
+// is made small so that 3,000 rows take many frames.
+TEST(SettingsPage, AFilterPassCarriesOnOverFrames)
+{
+    std::string packs;
+    for (int i = 0; i < 3000; ++i)
+        packs += "C" + std::to_string(i) + ",Pack " + std::to_string(i) + "\n";
+    // Where the rows each filter lets through stand in the whole list, as a
+    // pass made at once finds them (first, since the lists are the module's).
+    std::map<std::string, std::vector<std::int32_t>> found;
+    {
+        Page q;
+        writeFile(kTrainingFileName, packs);
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
+        q.load();
+        q.h.kestrune->settingsPage.openList.sliceBytes = SIZE_MAX;
+        q.ui("open \"Training Packs\"");
+        for (const char* text : {"pack 1", "pack 12", "pack 2,pack 1", "Pack 15", "Pack 29", "Pack 29,-Pack 299"}) {
+            q.ui(std::string("type Filter ") + text);
+            found[text] = q.h.kestrune->settingsPage.openList.filteredRows;
+        }
+    }
+    const auto atOnce = [&found](const std::string& text) {
+        EXPECT_EQ(found.count(text), 1u) << text;
+        return found[text];
+    };
+    Page p;
+    writeFile(kTrainingFileName, packs);
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
+    p.load();
+    OpenList& open = p.h.kestrune->settingsPage.openList;
+    open.sliceBytes = 2048;  // about fifty rows a frame
+    const auto saysFiltering = [&p] {
+        p.h.take();
+        p.ui("text");
+        // Beside the filter field's label, on its line: "Filter filtering...".
+        const std::vector<std::string> lines = p.h.take();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("host: text: ", 0) == 0 && line.find("filtering...") != std::string::npos;
+        });
+    };
+    const auto finish = [&p, &open] {
+        for (int frame = 0; frame < 1000 && !open.pass.done(trainingMaps.size()); ++frame)
+            p.ui("frame");
+        return open.pass.done(trainingMaps.size());
+    };
+    p.ui("open \"Training Packs\"");
+    EXPECT_FALSE(saysFiltering());
+
+    // Under way: the first rows found show, in list order, and it says so.
+    p.ui("type Filter pack 1");
+    const std::vector<std::int32_t> all1 = atOnce("pack 1");
+    ASSERT_FALSE(open.pass.done(trainingMaps.size()));
+    ASSERT_FALSE(open.filteredRows.empty());
+    ASSERT_LT(open.filteredRows.size(), all1.size());
+    EXPECT_TRUE(std::equal(open.filteredRows.begin(), open.filteredRows.end(), all1.begin()));
+    EXPECT_EQ(p.driver.shownRows().value_or("").substr(0, 15), "Pack 1\nPack 10\n");
+    EXPECT_TRUE(saysFiltering());
+    // Done: what a pass at once finds, and nothing said.
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(open.filteredRows, all1);
+    EXPECT_FALSE(saysFiltering());
+    const std::uint64_t passes = open.filterPasses;
+    p.ui("frame 5");
+    EXPECT_EQ(open.filterPasses, passes) << "a frame that changes nothing starts no pass";
+
+    // Narrowed: only the rows "pack 1" kept are looked at.
+    p.ui("type Filter pack 12");
+    EXPECT_EQ(open.pass.listed, all1);
+    EXPECT_EQ(open.pass.rest, trainingMaps.size()) << "the list's own rows are not looked at again";
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(open.filteredRows, atOnce("pack 12"));
+
+    // Widened: from every row again.
+    p.ui("type Filter pack 2,pack 1");
+    EXPECT_TRUE(open.pass.listed.empty());
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(open.filteredRows, atOnce("pack 2,pack 1"));
+
+    // Narrowed while under way, and again while that pass is still among
+    // the rows the first kept: what the pass at once finds.
+    p.ui("type Filter Pack");
+    p.ui("frame 30");
+    ASSERT_FALSE(open.pass.done(trainingMaps.size()));
+    p.ui("type Filter Pack 1");
+    ASSERT_LT(open.pass.nextListed, open.pass.listed.size());
+    p.ui("type Filter Pack 15");  // rows 1500 to 1599 not yet looked at: among those "Pack" kept
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(open.filteredRows, atOnce("Pack 15"));
+    // An exclusion narrows nothing the rule can tell: from every row again.
+    p.ui("type Filter Pack 29,-Pack 299");
+    EXPECT_TRUE(open.pass.listed.empty());
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(open.filteredRows, atOnce("Pack 29,-Pack 299"));
+
+    // The list changed while a pass is under way: it starts again on the
+    // list as it is now.
+    p.ui("type Filter pack 1");
+    ASSERT_FALSE(open.pass.done(trainingMaps.size()));
+    MapList rows = trainingMaps;
+    rows.erase(rows.begin());
+    replaceTrainingMaps(std::move(rows));
+    ASSERT_TRUE(finish());
+    std::vector<std::int32_t> shifted;
+    for (const std::int32_t row : all1)
+        if (row > 0)
+            shifted.push_back(row - 1);
+    EXPECT_EQ(open.filteredRows, shifted);
+    // A row picked while it filters is the row at its place in the whole list.
+    p.ui("type Filter pack 2999");
+    ASSERT_TRUE(finish());
+    p.ui("pick \"Training Packs\" \"Pack 2999\"");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 2998);
 }
 
 // A list that changes while it is open is filtered again, even when it keeps

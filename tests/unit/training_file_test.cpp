@@ -146,16 +146,21 @@ TEST(TrainingFile, ReadAgainTellsWhetherTheRowsChanged)
         {"no file", std::nullopt, false, false, {{"K", "kept"}}},
     };
     const MapList current = {{"A1", "One"}, {"B2", "Two"}};
+    // Each read again as it is, and knowing the bytes the list was last
+    // written as: compared with those as the file is read, the same answers.
+    const std::string written = onDisk("A1,One\nB2,Two\n");
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        ScratchDir dir;
-        if (row.bytes)
-            writeFile(kTrainingFileName, *row.bytes);
-        MapList out = row.read ? MapList() : MapList{{"K", "kept"}};
-        bool changed = false;
-        EXPECT_EQ(rereadTrainingFile(kTrainingFileName, current, out, changed), row.read);
-        EXPECT_EQ(changed, row.changed);
-        EXPECT_EQ(rowsOf(out), row.rows);
+        for (const std::string* known : {static_cast<const std::string*>(nullptr), &written}) {
+            SCOPED_TRACE(std::string(row.what) + (known ? ", bytes known" : ""));
+            ScratchDir dir;
+            if (row.bytes)
+                writeFile(kTrainingFileName, *row.bytes);
+            MapList out = row.read ? MapList() : MapList{{"K", "kept"}};
+            bool changed = false;
+            EXPECT_EQ(rereadTrainingFile(kTrainingFileName, current, out, changed, known), row.read);
+            EXPECT_EQ(changed, row.changed);
+            EXPECT_EQ(rowsOf(out), row.rows);
+        }
     }
 }
 
