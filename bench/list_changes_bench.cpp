@@ -12,8 +12,9 @@
 //   - the first frame that draws "Workshop Maps" after a scan found a chain of
 //     nested folders 1,000 to 12,000 deep, each holding "Arena.upk" (every
 //     row of one name, told apart by folder), against the same for a flat
-//     folder of as many entries (its maps each of their own name), with the
-//     bytes allocated at the most during it per entry ("peak_bytes_per_entry").
+//     folder of as many entries (as many folders side by side, each holding
+//     "Arena.upk"), with the bytes allocated at the most during it per entry
+//     ("peak_bytes_per_entry").
 // The training file lives in a folder under the current directory, so the
 // figures are those of that disk. After the table, one ratio a line, of the
 // medians.
@@ -253,8 +254,10 @@ BENCHMARK(FrameUnchanged)->Apply(scaleArgs);
 constexpr const char* kMods = "/games/rocketleague/TAGame/CookedPCConsole/mods";
 
 // The rows a scan finds in a chain `depth` folders deep, "d" inside "d", each
-// holding "Arena.upk" (2 * depth entries); or, flat, as many entries in the
-// mods folder itself, half of them maps of names of their own.
+// holding "Arena.upk" (2 * depth entries); or, flat, as many entries side by
+// side: `depth` folders in the mods folder itself, "d0" to "d<depth - 1>",
+// each holding "Arena.upk". Every row of both has the same name, and is
+// told apart by its folder.
 MapList chainRows(std::int64_t depth)
 {
     MapList rows;
@@ -270,7 +273,7 @@ MapList flatRows(std::int64_t depth)
 {
     MapList rows;
     for (std::int64_t i = 0; i < depth; ++i)
-        rows.push_back({std::string(kMods) + "/Arena " + std::to_string(i) + ".upk", "Arena " + std::to_string(i)});
+        rows.push_back({std::string(kMods) + "/d" + std::to_string(i) + "/Arena.upk", "Arena"});
     return rows;
 }
 

@@ -102,24 +102,40 @@ struct Folder {
     bool whole() const { return keySize == size; }
 };
 
+// Whether byte `at` of `path` separates names: '/' everywhere, and what the
+// platform says of a backslash (only Windows' narrow paths, and not every
+// one there), asked only for those.
+bool separatorAt(std::string_view path, std::size_t at)
+{
+    const char c = path[at];
+    return c == '/' || (c == '\\' && separatesNames(path, at));
+}
+
 Folder folderOf(std::size_t row, std::string_view path, std::string& keys)
 {
     Folder folder;
     folder.row = row;
     folder.path = path;
     for (std::size_t i = path.size(); i > 0; --i) {
-        if (separatesNames(path, i - 1)) {
+        if (separatorAt(path, i - 1)) {
             folder.size = i - 1;
             break;
         }
     }
     folder.key = keys.size();
     folder.keySize = std::min(folder.size, kKeyBytes);
+    keys.resize(folder.key + folder.keySize);
+    char* key = keys.data() + folder.key;
     for (std::size_t i = 0; i < folder.keySize; ++i) {
         const std::size_t at = folder.size - 1 - i;
-        keys += separatesNames(path, at) ? '\0' : path[at];
+        key[i] = separatorAt(path, at) ? '\0' : path[at];
     }
     return folder;
+}
+
+std::string_view keyOf(const Folder& folder, const std::string& keys)
+{
+    return std::string_view(keys.data() + folder.key, folder.keySize);
 }
 
 // How many names, from the last, two folders are known to share, or
@@ -186,31 +202,70 @@ std::vector<RowTail> folderTails(const MapList& maps,
 {
     std::vector<RowTail> tails(maps.size());
     std::vector<Folder> folders;
-    std::vector<std::size_t> order;
     std::string keys;
+    // Folders of the same key, found by the keys' hashes: in a chain of
+    // folders all but the top few end in the same drawn bytes, and so share
+    // as much as ever counts, without being sorted by them.
+    struct Hashed {
+        std::size_t hash;
+        std::size_t folder;
+    };
+    std::vector<Hashed> hashed;
+    std::vector<std::size_t> shared;  // per folder: names it shares with another
+    std::vector<std::size_t> apart;   // folders whose key no other has
+    const std::hash<std::string_view> hash;
     forEachSharedLabel(maps, [&](const std::vector<std::size_t>& run) {
         folders.clear();
         keys.clear();
         for (const std::size_t row : run)
             folders.push_back(folderOf(row, pathBelow(maps[row]), keys));
-        order.resize(folders.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return std::string_view(keys.data() + folders[a].key, folders[a].keySize) <
-                   std::string_view(keys.data() + folders[b].key, folders[b].keySize);
-        });
-        // One name more than it shares with either neighbour tells a folder
-        // from all the others.
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const Folder& folder = folders[order[i]];
-            std::size_t shared = 0;
-            if (i > 0)
-                shared = std::max(shared, sharedNames(folder, folders[order[i - 1]], keys));
-            if (i + 1 < order.size())
-                shared = std::max(shared, sharedNames(folder, folders[order[i + 1]], keys));
-            tails[folder.row] = lastNames(folder, shared >= kKeyBytes ? kKeyBytes : shared + 1, keys);
+        hashed.resize(folders.size());
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            hashed[i] = {hash(keyOf(folders[i], keys)), i};
+        std::sort(hashed.begin(), hashed.end(),
+                  [](const Hashed& a, const Hashed& b) { return a.hash != b.hash ? a.hash < b.hash : a.folder < b.folder; });
+        shared.assign(folders.size(), 0);
+        apart.clear();
+        for (std::size_t from = 0; from < hashed.size();) {
+            std::size_t to = from + 1;
+            const Folder& first = folders[hashed[from].folder];
+            while (to < hashed.size() && hashed[to].hash == hashed[from].hash &&
+                   keyOf(folders[hashed[to].folder], keys) == keyOf(first, keys))
+                ++to;
+            // Two of one key share what their keys hold (one of a key is
+            // told from the others by its neighbours, below).
+            for (std::size_t i = from; i < to && to - from > 1; ++i)
+                shared[hashed[i].folder] = sharedNames(folders[hashed[i].folder], first, keys);
+            apart.push_back(hashed[from].folder);
+            from = to;
         }
+        // One key of each: sorted by their names from the last up, the key
+        // sharing the longest ending with a given one stands next to it, and
+        // one name more than it shares with either neighbour tells it from all.
+        std::sort(apart.begin(), apart.end(),
+                  [&](std::size_t a, std::size_t b) { return keyOf(folders[a], keys) < keyOf(folders[b], keys); });
+        for (std::size_t i = 0; i < apart.size(); ++i) {
+            const Folder& folder = folders[apart[i]];
+            std::size_t most = shared[apart[i]];
+            if (i > 0)
+                most = std::max(most, sharedNames(folder, folders[apart[i - 1]], keys));
+            if (i + 1 < apart.size())
+                most = std::max(most, sharedNames(folder, folders[apart[i + 1]], keys));
+            shared[apart[i]] = most;
+        }
+        // The others of a key share with their first what it shares.
+        for (std::size_t from = 0; from < hashed.size();) {
+            std::size_t to = from + 1;
+            const std::size_t first = hashed[from].folder;
+            while (to < hashed.size() && hashed[to].hash == hashed[from].hash &&
+                   keyOf(folders[hashed[to].folder], keys) == keyOf(folders[first], keys))
+                ++to;
+            for (std::size_t i = from + 1; i < to; ++i)
+                shared[hashed[i].folder] = std::max(shared[hashed[i].folder], shared[first]);
+            from = to;
+        }
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            tails[folders[i].row] = lastNames(folders[i], shared[i] >= kKeyBytes ? kKeyBytes : shared[i] + 1, keys);
     });
     return tails;
 }
