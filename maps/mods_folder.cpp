@@ -134,7 +134,8 @@ bool WorkshopIdentityMatch::operator()(std::string_view loadArg) const
         return false;
     for (std::size_t i = 0; i < below_.size(); ++i) {
         const char c = loadArg[from + i];
-        if (c != below_[i] && !(below_[i] == '/' && separatesNames(loadArg, from + i)))
+        const bool separator = (c == '/' || c == '\\') && separatesNames(loadArg, from + i);
+        if (separator ? below_[i] != '/' : c != below_[i])
             return false;
     }
     return true;
