@@ -82,7 +82,17 @@ struct StatusLine {
     float fontSize = 0.0f;
 };
 
+// Whether the host's Dear ImGui context fits this module's (ui/host_imgui_check.h),
+// looked at once for each context the host hands over, before anything is
+// drawn on it.
+struct HostContextCheck {
+    const ImGuiContext* context = nullptr;  // the context looked at last
+    bool fits = false;
+    bool told = false;  // the log has said that the page is off: said once
+};
+
 struct SettingsPage {
+    HostContextCheck hostContext;
     OpenList openList;
     // A picker's preview: a label cut short with "..." after it, as one text
     // with its own terminator (the combo takes a C string), or a chosen map

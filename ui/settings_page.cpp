@@ -10,6 +10,7 @@
 //   - The page's sections
 //   - Unwinding after a throw
 //   - The page
+#include "ui/host_imgui_check.h"
 #include "ui/page_items.h"
 #include "ui/settings_page_internal.h"
 
@@ -163,8 +164,13 @@ void Kestrune::drawSettingsPage()
 {
     using namespace settings_page;
     atBoundary("drawSettingsPage", [this] {
-        if (!ImGui::GetCurrentContext())
+        const ImGuiContext* const context = ImGui::GetCurrentContext();
+        if (!context)
             return;  // no context attached: nothing can be drawn
+        // Before anything touches it: a context of another Dear ImGui
+        // release costs the page, not the game.
+        if (!pageMayDrawOn(settingsPage.hostContext, context))
+            return;
         const StackDepth depth = stackDepth();
         try {
             drawPage();
