@@ -3,7 +3,7 @@
 # success). A start that fails (exit 2) leaves stdout empty: nothing ran before it.
 #
 #   cmake -DHOST=<program;args> -DTABLE=cli|window -DWINDOW=ON|OFF -DPOSIX=ON|OFF
-#         -DWORK=<dir> -DVERSION=<project version> -DIMGUI_H=<imgui.h> -P host_cli.cmake
+#         -DWORK=<dir> -DVERSION=<project version> -DIMGUI_RELEASE=<release> -DIMGUI_COLOURS=<count> -P host_cli.cmake
 #
 #   cli     the options and the usage errors; files that fight back (with
 #           POSIX: FIFOs, devices, links, a script from a pipe, and with a
@@ -68,14 +68,9 @@ if(TABLE STREQUAL "prompt")
   return()
 endif()
 
-# What the version line names: the release and colour count of the tree built with.
-file(READ "${IMGUI_H}" imgui_h)
-string(REGEX MATCH "#define IMGUI_VERSION +\"([^\"]+)\"" _ "${imgui_h}")
-set(imgui_version "${CMAKE_MATCH_1}")
-string(REGEX MATCH "enum ImGuiCol_\n{\n(.*)ImGuiCol_COUNT" _ "${imgui_h}")
-string(REGEX MATCHALL "\n    ImGuiCol_[A-Za-z]+," colours "\n${CMAKE_MATCH_1}")
-list(LENGTH colours colour_count)
-string(REPLACE "." "\\." version_re "kestrune-host ${VERSION}, Dear ImGui ${imgui_version}")
+# What the version line names: the Dear ImGui release and colour count the
+# build was asked for.
+string(REPLACE "." "\\." version_re "kestrune-host ${VERSION}, Dear ImGui ${IMGUI_RELEASE}")
 
 # Rows: what | environment for `cmake -E env` | arguments | exit code | first line (a regex, whole line)
 #       [| what the run leaves in WORK: NAME=KIND ..., KIND one of link (a
@@ -91,7 +86,7 @@ if(TABLE STREQUAL "cli")
     "help on stdout||--help|0|usage: kestrune-host \\[--plugin FILE\\] \\[--dir DIR\\] \\[--echo\\] \\[--gui\\] \\[--frames N\\]"
     "-h as --help||-h|0|usage: kestrune-host .*"
     "help wins over a wrong option after it||--help --bogus|0|usage: kestrune-host .*"
-    "the version line||--version|0|${version_re}, ${colour_count} style colours"
+    "the version line||--version|0|${version_re}, ${IMGUI_COLOURS} style colours"
     "an unknown option||--bogus|2|kestrune-host: unknown option --bogus"
     "an unknown short option||-x|2|kestrune-host: unknown option -x"
     "a value missing at the end||--dir|2|kestrune-host: --dir needs a value"

@@ -87,14 +87,16 @@ bool readString(const char* at, std::string& out)
 // whose member Window is the window from 1.80 on.
 using WindowStackEntry = std::remove_cvref_t<decltype(*std::declval<ImGuiContext&>().CurrentWindowStack.Data)>;
 
-bool readWindowStackEntry(const WindowStackEntry* entry, const ImGuiWindow*& window)
+// A template, so that only the branch of this release is compiled.
+template <typename Entry>
+bool readWindowStackEntry(const Entry* entry, const ImGuiWindow*& window)
 {
     ImGuiWindow* read = nullptr;
     bool ok = false;
-    if constexpr (std::is_pointer_v<WindowStackEntry>)
+    if constexpr (std::is_pointer_v<Entry>)
         ok = readAt(entry, 0, read);
     else
-        ok = readAt(entry, offsetof(WindowStackEntry, Window), read);
+        ok = readAt(entry, offsetof(Entry, Window), read);
     window = read;
     return ok;
 }

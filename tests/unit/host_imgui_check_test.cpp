@@ -94,15 +94,24 @@ constexpr std::size_t kAtlasOfIO = offsetof(ImGuiContext, IO) + offsetof(ImGuiIO
 using Stack = decltype(ImGuiContext::CurrentWindowStack);
 using StackEntry = std::remove_cvref_t<decltype(*std::declval<Stack&>().Data)>;
 
+// Where an entry of the window stack names its window: the entry itself up
+// to 1.7x, its member Window from 1.80 on. A template, so that only the
+// branch of this release is compiled.
+template <typename Entry>
+std::size_t windowInEntry()
+{
+    if constexpr (std::is_pointer_v<Entry>)
+        return 0;
+    else
+        return offsetof(Entry, Window);
+}
+
 // The window stack of `g` copied, its top entry naming `window` instead.
 Copy stackWith(ImGuiContext& g, const void* window)
 {
     const Stack& stack = g.CurrentWindowStack;
     Copy copy(stack.Data, sizeof(StackEntry) * static_cast<std::size_t>(stack.Size));
-    std::size_t at = sizeof(StackEntry) * static_cast<std::size_t>(stack.Size - 1);
-    if constexpr (!std::is_pointer_v<StackEntry>)
-        at += offsetof(StackEntry, Window);
-    copy.set(at, window);
+    copy.set(sizeof(StackEntry) * static_cast<std::size_t>(stack.Size - 1) + windowInEntry<StackEntry>(), window);
     return copy;
 }
 
