@@ -94,9 +94,10 @@ set(KESTRUNE_IMGUI_OTHER_DIRS ${others})
 # Shadows the cache entry for the rest of the project.
 set(KESTRUNE_IMGUI_DIR "${built_tree}")
 imgui_release("${KESTRUNE_IMGUI_DIR}" KESTRUNE_IMGUI_VERSION KESTRUNE_IMGUI_COLOURS)
+# As the module's version resource says it too (plugin/version.rc.in).
+set(KESTRUNE_IMGUI_BUILT "Dear ImGui ${KESTRUNE_IMGUI_VERSION}, ${KESTRUNE_IMGUI_COLOURS} style colours")
 # Shown by the scripts, which show CMake's own "-- " lines only on failure.
-message(NOTICE "Dear ImGui ${KESTRUNE_IMGUI_VERSION}, ${KESTRUNE_IMGUI_COLOURS} style colours (${configuration}), "
-               "from ${KESTRUNE_IMGUI_DIR}")
+message(NOTICE "${KESTRUNE_IMGUI_BUILT} (${configuration}), from ${KESTRUNE_IMGUI_DIR}")
 
 # The library's own sources in tree DIR.
 function(imgui_sources dir out)

@@ -6,19 +6,35 @@
 #
 #   scripts/test-windows.sh          MinGW-w64, GCC's ABI (build-win/)
 #   scripts/test-windows.sh msvc     clang in cl mode with Microsoft's STL, the
-#                                    MSVC ABI of the game's host (build-msvc/;
-#                                    the STL tree: KESTRUNE_MSVC_STL_DIR, else
-#                                    ../shared/deps/msvc-stl-14.50)
+#                                    MSVC ABI of the game's host, and the
+#                                    host's Dear ImGui as the host builds it:
+#                                    the player's build (build-msvc/; the STL
+#                                    tree: KESTRUNE_MSVC_STL_DIR, else
+#                                    ../shared/deps/msvc-stl-14.50; the host's
+#                                    Dear ImGui: KESTRUNE_HOST_IMGUI_DIR, else
+#                                    ../shared/deps/imgui-1.75)
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 root=$kestrune_root
 cd "$root"
+imgui=()
 if [ "${1:-}" = msvc ]; then
   build="$root/build-msvc"
   toolchain=cmake/clang-cl-msvc.cmake
+  missing=$(kestrune_msvc_missing)
+  if [ -n "$missing" ]; then
+    echo "test-windows: the build in the MSVC ABI needs two trees: $missing" >&2
+    exit 1
+  fi
+  export KESTRUNE_MSVC_STL_DIR=$(cd "$kestrune_msvc_stl_dir" && pwd)
+  imgui=(-DKESTRUNE_HOST_IMGUI_DIR="$(cd "$kestrune_host_imgui_dir" && pwd)" -DKESTRUNE_IMGUI_HOST_COLOURS=ON)
 else
   build="$root/build-win"
   toolchain=cmake/mingw-w64.cmake
+  # Its module drawing on a host of the host's Dear ImGui, when the tree is here.
+  if [ -f "$kestrune_host_imgui_dir/imgui.cpp" ]; then
+    imgui=(-DKESTRUNE_HOST_IMGUI_DIR="$(cd "$kestrune_host_imgui_dir" && pwd)")
+  fi
 fi
 
 export WINEPREFIX="$build/wineprefix"
@@ -48,6 +64,6 @@ stop_wine() {
 trap stop_wine EXIT
 
 # No benchmarks: nothing here runs them (nor are they built for Windows).
-configure "$build" -DCMAKE_TOOLCHAIN_FILE=$toolchain -DKESTRUNE_BENCH=OFF
+configure "$build" -DCMAKE_TOOLCHAIN_FILE=$toolchain -DKESTRUNE_BENCH=OFF ${imgui[@]+"${imgui[@]}"}
 build_in "$build"
 ctest_in "$build"

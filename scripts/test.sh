@@ -19,8 +19,20 @@ cd "$root"
 
 # ---- The stages ------------------------------------------------------------------
 
+# The host's own Dear ImGui (a 1.7x tree), when it is here: stage 3 builds
+# with it as the host does, and every other stage builds a host program of
+# it, to show that a module meeting a host of another release costs the page
+# and not the game.
+host_imgui=$kestrune_host_imgui_dir
+host_imgui_arg=()
+if [ -f "$host_imgui/imgui.cpp" ]; then
+  host_imgui=$(cd "$host_imgui" && pwd)
+  export KESTRUNE_HOST_IMGUI_DIR=$host_imgui
+  host_imgui_arg=(-DKESTRUNE_HOST_IMGUI_DIR="$host_imgui")
+fi
+
 build_and_test() {
-  configure build
+  configure build ${host_imgui_arg[@]+"${host_imgui_arg[@]}"}
   build_in build
   ctest_in build
   # CTest runs each unit test in a process of its own; run them once more as
@@ -51,7 +63,7 @@ build_and_test() {
 }
 
 sanitizers() {
-  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_BENCH=OFF \
+  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_BENCH=OFF ${host_imgui_arg[@]+"${host_imgui_arg[@]}"} \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
@@ -60,11 +72,11 @@ sanitizers() {
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest_in build-asan
 }
 
-# The host's own Dear ImGui (a 1.7x tree), configured as the host builds it.
-host_imgui=${KESTRUNE_HOST_IMGUI_DIR:-$root/../shared/deps/imgui-1.75}
+# Built as the host builds Dear ImGui, from its tree; the project's own tree
+# stays at hand for a host of another release.
 built_as_the_host() {
-  configure build-host -DKESTRUNE_BENCH=OFF \
-    -DKESTRUNE_IMGUI_DIR="$(cd "$host_imgui" && pwd)" -DKESTRUNE_IMGUI_HOST_COLOURS=ON
+  configure build-host -DKESTRUNE_BENCH=OFF "${host_imgui_arg[@]}" -DKESTRUNE_IMGUI_HOST_COLOURS=ON \
+    -DKESTRUNE_IMGUI_DIR="$kestrune_imgui_dir"
   build_in build-host
   ctest_in build-host
 }
@@ -134,20 +146,19 @@ export TMPDIR=$scratch
 
 stage "build and test (build/)" build_and_test
 stage "sanitizers (build-asan/)" sanitizers
-if [ -f "$host_imgui/imgui.cpp" ]; then
+if [ "${#host_imgui_arg[@]}" -gt 0 ]; then
   stage "built as the host: Dear ImGui from $host_imgui, host colour table (build-host/)" built_as_the_host
 else
-  skip "the host's Dear ImGui build" \
-    "no tree at $host_imgui: set KESTRUNE_HOST_IMGUI_DIR to a Dear ImGui 1.7x tree, such as the one the host's SDK ships"
+  skip "the host's Dear ImGui build" "$(kestrune_host_imgui_missing)"
 fi
 stage "fuzzing (build-fuzz/)" "$root/scripts/fuzz.sh"
 stage "the Windows build under Wine (build-win/)" "$root/scripts/test-windows.sh"
-# Microsoft's STL (its stl/ folder at the tag msvc-build-tools-14.50).
-msvc_stl=${KESTRUNE_MSVC_STL_DIR:-$root/../shared/deps/msvc-stl-14.50}
-if [ -f "$msvc_stl/inc/yvals_core.h" ]; then
-  export KESTRUNE_MSVC_STL_DIR=$(cd "$msvc_stl" && pwd)
-  stage "the Windows build in the MSVC ABI under Wine (build-msvc/)" "$root/scripts/test-windows.sh" msvc
+# The player's build: Microsoft's STL (its stl/ folder at the tag
+# msvc-build-tools-14.50) and the host's Dear ImGui.
+msvc_missing=$(kestrune_msvc_missing)
+if [ -z "$msvc_missing" ]; then
+  stage "the Windows build in the MSVC ABI under Wine, with the host's Dear ImGui (build-msvc/)" \
+    "$root/scripts/test-windows.sh" msvc
 else
-  skip "the Windows build in the MSVC ABI" \
-    "no Microsoft STL at $msvc_stl: set KESTRUNE_MSVC_STL_DIR to the stl/ folder of https://github.com/microsoft/STL at the tag msvc-build-tools-14.50"
+  skip "the Windows build in the MSVC ABI" "$msvc_missing"
 fi
