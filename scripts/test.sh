@@ -7,7 +7,8 @@
 #   3. the same tests built as the host builds Dear ImGui, when its tree is at hand (build-host/)
 #   4. the fuzzers, for a bounded time (scripts/fuzz.sh, build-fuzz/)
 #   5. the Windows build under Wine (scripts/test-windows.sh, build-win/)
-#   6. the same in the MSVC ABI of the game's host, when Microsoft's STL is at
+#   6. the player's build: the same in the MSVC ABI of the game's host with
+#      the host's Dear ImGui, when Microsoft's STL and the host's tree are at
 #      hand (scripts/test-windows.sh msvc, build-msvc/)
 # The last line says how many stages passed and which were skipped, and why;
 # "all tests passed" only when none was skipped. Nothing is left behind in
