@@ -37,12 +37,9 @@ function(make_host_tree stock out)
 endfunction()
 
 # The tree this build draws with (KESTRUNE_IMGUI_DIR from here on: the
-# module, the host program and the tests all build from it), the stock tree
-# it was made from (KESTRUNE_IMGUI_STOCK_DIR, for a test that shows the
-# difference), and what the build is meant to have: the release and colour
-# count that its programs must report, taken from what was asked for rather
-# than read back from the tree in use. Asked for the host's build, that is
-# the host's release with the host's table.
+# module, the host program and the tests all build from it), and the stock
+# tree it was made from (KESTRUNE_IMGUI_STOCK_DIR, for a test that shows the
+# difference).
 if(KESTRUNE_IMGUI_HOST_COLOURS)
   if(NOT EXISTS "${KESTRUNE_HOST_IMGUI_DIR}/imgui.cpp")
     message(FATAL_ERROR "No Dear ImGui tree at ${KESTRUNE_HOST_IMGUI_DIR}: the host's build (KESTRUNE_IMGUI_HOST_COLOURS, "
@@ -51,8 +48,6 @@ if(KESTRUNE_IMGUI_HOST_COLOURS)
   endif()
   set(KESTRUNE_IMGUI_STOCK_DIR "${KESTRUNE_HOST_IMGUI_DIR}")
   make_host_tree("${KESTRUNE_IMGUI_STOCK_DIR}" built_tree)
-  imgui_release("${KESTRUNE_IMGUI_STOCK_DIR}" KESTRUNE_IMGUI_EXPECTED_RELEASE stock_colours)
-  set(KESTRUNE_IMGUI_EXPECTED_COLOURS ${KESTRUNE_HOST_IMGUI_COLOURS})
   set(configuration "the host's configuration")
 else()
   if(NOT EXISTS "${KESTRUNE_IMGUI_DIR}/imgui.cpp")
@@ -61,8 +56,21 @@ else()
   endif()
   set(KESTRUNE_IMGUI_STOCK_DIR "${KESTRUNE_IMGUI_DIR}")
   set(built_tree "${KESTRUNE_IMGUI_DIR}")
-  imgui_release("${KESTRUNE_IMGUI_STOCK_DIR}" KESTRUNE_IMGUI_EXPECTED_RELEASE KESTRUNE_IMGUI_EXPECTED_COLOURS)
   set(configuration "stock")
+endif()
+imgui_release("${built_tree}" KESTRUNE_IMGUI_VERSION KESTRUNE_IMGUI_COLOURS)
+
+# What the build is meant to have: the release and colour count that its
+# programs must report (host_version_imgui), taken from what was asked for
+# rather than read back from the tree in use. Asked for the host's build,
+# that is the host tree's release with the host's table; and so it is in the
+# MSVC ABI, the player's build, whatever was asked: built there with another
+# Dear ImGui, its tests fail.
+if(KESTRUNE_IMGUI_HOST_COLOURS OR MSVC)
+  imgui_release("${KESTRUNE_HOST_IMGUI_DIR}" KESTRUNE_IMGUI_EXPECTED_RELEASE stock_colours)
+  set(KESTRUNE_IMGUI_EXPECTED_COLOURS ${KESTRUNE_HOST_IMGUI_COLOURS})
+else()
+  imgui_release("${KESTRUNE_IMGUI_STOCK_DIR}" KESTRUNE_IMGUI_EXPECTED_RELEASE KESTRUNE_IMGUI_EXPECTED_COLOURS)
 endif()
 
 # Trees of other releases or tables, each for a host program that meets this
@@ -85,7 +93,7 @@ list(REMOVE_DUPLICATES KESTRUNE_IMGUI_OTHER_DIRS)
 set(others)
 foreach(tree IN LISTS KESTRUNE_IMGUI_OTHER_DIRS)
   imgui_release("${tree}" release colours)
-  if(NOT (release STREQUAL KESTRUNE_IMGUI_EXPECTED_RELEASE AND colours STREQUAL KESTRUNE_IMGUI_EXPECTED_COLOURS))
+  if(NOT (release STREQUAL KESTRUNE_IMGUI_VERSION AND colours STREQUAL KESTRUNE_IMGUI_COLOURS))
     list(APPEND others "${tree}")
   endif()
 endforeach()
@@ -93,7 +101,6 @@ set(KESTRUNE_IMGUI_OTHER_DIRS ${others})
 
 # Shadows the cache entry for the rest of the project.
 set(KESTRUNE_IMGUI_DIR "${built_tree}")
-imgui_release("${KESTRUNE_IMGUI_DIR}" KESTRUNE_IMGUI_VERSION KESTRUNE_IMGUI_COLOURS)
 # As the module's version resource says it too (plugin/version.rc.in).
 set(KESTRUNE_IMGUI_BUILT "Dear ImGui ${KESTRUNE_IMGUI_VERSION}, ${KESTRUNE_IMGUI_COLOURS} style colours")
 # Shown by the scripts, which show CMake's own "-- " lines only on failure.
