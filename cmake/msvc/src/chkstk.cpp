@@ -13,23 +13,24 @@
 // caller's stack pointer a page at a time, touching each, to r11, the
 // frame's lowest byte; a frame larger than the stack's address is clamped
 // to 0, so that the walk faults as a stack overflow.
+// In Intel syntax: the assembler's own for this target.
 __asm__(
     ".text\n"
     ".globl __chkstk\n"
     ".def __chkstk; .scl 2; .type 32; .endef\n"
     ".p2align 4\n"
     "__chkstk:\n"
-    "    leaq 8(%rsp), %r10\n"      // the caller's stack pointer, above our return address
-    "    movq %r10, %r11\n"
-    "    subq %rax, %r11\n"         // the frame's lowest byte
-    "    jae 1f\n"
-    "    xorl %r11d, %r11d\n"
-    "1:\n"
-    "    subq $0x1000, %r10\n"      // the next page down
-    "    cmpq %r11, %r10\n"
-    "    jbe 2f\n"
-    "    testb %al, (%r10)\n"       // touch it: a read is enough for the guard page
-    "    jmp 1b\n"
-    "2:\n"
-    "    testb %al, (%r11)\n"       // and the page of the frame's lowest byte
-    "    retq\n");
+    "    lea r10, [rsp + 8]\n"         // the caller's stack pointer, above our return address
+    "    mov r11, r10\n"
+    "    sub r11, rax\n"               // the frame's lowest byte
+    "    jae .Lkestrune_chkstk_walk\n"
+    "    xor r11d, r11d\n"
+    ".Lkestrune_chkstk_walk:\n"
+    "    sub r10, 0x1000\n"            // the next page down
+    "    cmp r10, r11\n"
+    "    jbe .Lkestrune_chkstk_last\n"
+    "    test byte ptr [r10], al\n"    // touch it: a read is enough for the guard page
+    "    jmp .Lkestrune_chkstk_walk\n"
+    ".Lkestrune_chkstk_last:\n"
+    "    test byte ptr [r11], al\n"    // and the page of the frame's lowest byte
+    "    ret\n");
