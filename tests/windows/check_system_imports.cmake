@@ -113,4 +113,6 @@ if(failures)
                       "the module):\n  ${failures}\nA name the compiler needs goes into cmake/msvc/src, as "
                       "Microsoft's static runtime links it into each module.")
 endif()
-message(STATUS "${MODULE}: all ${checked} names it imports from the system are in their DLLs' lists")
+list(LENGTH excused accepted)
+message(STATUS "${MODULE}: of the ${checked} names it imports from the system, every one is in its DLL's list "
+               "or accepted above (${accepted})")
