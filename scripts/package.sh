@@ -50,9 +50,10 @@ A machine that runs the host has them already.
 
 Lowest versions: the Visual C++ 2015 Redistributable (14.0) and Windows 8.
 The module calls only functions the runtime DLLs have had since their 2015
-release and is built not to rely on newer ones; it needs Windows 8 for
-CreateFile2 (Windows 8 and 8.1 get ucrtbase.dll from Windows Update). (Microsoft itself supports only the runtime of the build tools,
-14.50, or newer: when in doubt, install the latest.)
+release and is built not to rely on newer ones; Windows 8 for CreateFile2
+(there, and on 8.1, ucrtbase.dll comes with Windows Update). Microsoft
+itself supports only the runtime of the build tools, 14.50, or newer: when
+in doubt, install the latest.
 
 It keeps two files in the host's working folder: kestrune_settings.cfg and
 training_maps.txt.
