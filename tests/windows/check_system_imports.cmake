@@ -9,10 +9,10 @@
 #     mingw-w64's import library of that DLL (MINGW_LIB_DIR/lib<dll>.a;
 #     libvcruntime140_app.a for vcruntime140), made from Windows' own export
 #     lists: its __imp_NAME symbols, as llvm-nm shows them.
-#   - msvcp140 and its satellites: against Wine's export table of the DLL
-#     (winedump), Wine 8's being modelled on older releases of the DLL;
-#     mingw-w64 has no list of them (docs/windows.md says why that is the
-#     limit).
+#   - msvcp140: against Wine's export table of the DLL (winedump), Wine 8's
+#     being modelled on older releases of the DLL; mingw-w64 has no list of
+#     it (docs/windows.md says why that is the limit). Its later satellites
+#     (msvcp140_1, ...) are not to be imported at all (module_imports).
 #   - the host's library (SDK) is module_imports' matter; any other DLL
 #     fails, having no list to be checked against.
 #
@@ -36,8 +36,10 @@ endforeach()
 
 coff_imports(${READOBJ} ${MODULE})
 
-set(mingw_dlls kernel32.dll user32.dll imm32.dll advapi32.dll ucrtbase.dll vcruntime140.dll)
-set(wine_dlls msvcp140.dll msvcp140_1.dll msvcp140_2.dll msvcp140_atomic_wait.dll)
+# (and the other Windows DLLs module_imports allows, should one come in)
+set(mingw_dlls kernel32.dll user32.dll imm32.dll advapi32.dll ucrtbase.dll vcruntime140.dll
+    shell32.dll ole32.dll gdi32.dll ntdll.dll version.dll)
+set(wine_dlls msvcp140.dll)
 
 # The names a DLL exports, from the list this test trusts for it.
 function(exported_names dll out)
