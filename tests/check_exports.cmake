@@ -5,6 +5,7 @@
 #
 #   cmake -DTOOL=<nm, objdump or llvm-readobj> -DMODULE=<file> -DEXPECTED=<file> -P check_exports.cmake
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/list_file.cmake)
 
 if(TOOL MATCHES "readobj")
   # llvm-readobj --coff-exports: a "Name: X" row in each "Export {" block.
@@ -31,15 +32,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${TOOL} failed on ${MODULE}")
 endif()
 
-file(STRINGS "${EXPECTED}" lines)
-set(expected)
-foreach(line IN LISTS lines)
-  string(REGEX REPLACE "#.*" "" line "${line}")
-  string(STRIP "${line}" line)
-  if(NOT line STREQUAL "")
-    list(APPEND expected "${line}")
-  endif()
-endforeach()
+read_list_file("${EXPECTED}" expected)
 
 set(unexpected ${names})
 set(missing ${expected})

@@ -12,6 +12,7 @@
 #         -DSDK=pluginsdk.dll -DEXPECTED=<file> -P check_imports.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/coff_imports.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../list_file.cmake)
 
 coff_imports(${READOBJ} ${MODULE})
 
@@ -52,17 +53,8 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# The list: a line is an operation; "#" and what follows it is a comment (no
-# demangled name has one).
-file(STRINGS "${EXPECTED}" lines)
-set(listed)
-foreach(line IN LISTS lines)
-  string(REGEX REPLACE "#.*" "" line "${line}")
-  string(STRIP "${line}" line)
-  if(NOT line STREQUAL "")
-    list(APPEND listed "${line}")
-  endif()
-endforeach()
+# The list: a line an operation (no demangled name has a "#").
+read_list_file("${EXPECTED}" listed)
 
 set(unlisted ${imported})
 list(REMOVE_ITEM unlisted ${listed})
