@@ -330,6 +330,17 @@ std::uintptr_t Host::localControllerAddress() const
 // Plugin lifecycle
 //-----------------------------------------------------------------------------
 
+// GCC's check of an object's dynamic type (-fsanitize=vptr, in the
+// sanitizer builds) names the static type's type information, and for
+// BakkesModPlugin that is the module's alone: the host's uses of the object
+// through that base go unchecked, so that the host's library links (the
+// module's own uses are checked).
+#if defined(__GNUC__)
+#  define KESTRUNE_PLUGIN_BASE_UNCHECKED __attribute__((no_sanitize("vptr")))
+#else
+#  define KESTRUNE_PLUGIN_BASE_UNCHECKED
+#endif
+
 namespace {
 
 // The settings-window interface of a plugin object, or null. The host knows
@@ -341,6 +352,7 @@ namespace {
 // which its own vtable names: the one a handler of the interface would
 // catch, were the object thrown (libstdc++'s matching of a handler, the
 // interface found as a public, unambiguous base).
+KESTRUNE_PLUGIN_BASE_UNCHECKED
 BakkesMod::Plugin::PluginSettingsWindow* settingsWindowOf(BakkesMod::Plugin::BakkesModPlugin* plugin)
 {
     using BakkesMod::Plugin::PluginSettingsWindow;
@@ -356,6 +368,7 @@ BakkesMod::Plugin::PluginSettingsWindow* settingsWindowOf(BakkesMod::Plugin::Bak
 
 }  // namespace
 
+KESTRUNE_PLUGIN_BASE_UNCHECKED
 bool Host::loadPlugin(const std::string& path, std::string* error)
 {
     using namespace BakkesMod::Plugin;
@@ -401,6 +414,7 @@ bool Host::loadPlugin(const std::string& path, std::string* error)
     return true;
 }
 
+KESTRUNE_PLUGIN_BASE_UNCHECKED
 void Host::unloadPlugin()
 {
     if (!module_)
