@@ -12,7 +12,9 @@
 // (the caller then lowers it by rax itself). r10 walks down from the
 // caller's stack pointer a page at a time, touching each, to r11, the
 // frame's lowest byte; a frame larger than the stack's address is clamped
-// to 0, so that the walk faults as a stack overflow.
+// to 0, so that the walk faults as a stack overflow. Dear ImGui's drawing
+// calls it for its alloca buffers, every frame.
+//
 // In Intel syntax: the assembler's own for this target.
 __asm__(
     ".text\n"
