@@ -192,10 +192,12 @@ add_imgui_copy(plugin_imgui)
 
 # One object library per source folder; plugin/ puts them together into the
 # module (and a static library for the tests). Symbols stay hidden: only the
-# entry points marked for export leave the module.
+# entry points and the plugin base's members (PLUGINSDK_PLUGIN, host/sdk_api.h),
+# marked for export, leave the module.
 function(add_kestrune_part name)
   add_library(${name} OBJECT ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE PLUGINSDK_PLUGIN)
   target_link_libraries(${name} PUBLIC pluginsdk kestrune_fmt plugin_imgui
                                 PRIVATE kestrune_warnings)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden

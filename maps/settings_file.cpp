@@ -14,9 +14,7 @@
 #include "maps/text_lines.h"
 
 #include <charconv>
-#include <istream>
-#include <locale>
-#include <streambuf>
+#include <cstdint>
 #include <string>
 
 //-----------------------------------------------------------------------------
@@ -25,23 +23,62 @@
 
 namespace {
 
-// The tokens are read the way `istream >> int` reads them, which is also
-// the rule the file has always been read by: whitespace skipped; no number
-// gives 0 and stops; a number outside 32 bits clamps and stops; the end of
-// the text leaves the target as it was and stops. A stopped stream reads
-// nothing more, so every later token keeps its target. Nothing after the
-// seventh token is looked at: that is where the identity lines go.
-void readTokens(std::istream& in, StoredSettings& values)
-{
-    // Always the classic locale: a host that sets a global one with digit
-    // grouping must not change what the file means.
-    in.imbue(std::locale::classic());
+// The tokens are read the way `istream >> int` reads them in the classic
+// locale (whatever locale the host sets: digit grouping must not change what
+// the file means), which is also the rule the file has always been read by:
+// whitespace skipped; no number gives 0 and stops; a number outside 32 bits
+// clamps and stops; the end of the text leaves the target as it was and
+// stops. A stopped reading reads nothing more, so every later token keeps its
+// target. Nothing after the seventh token is looked at: that is where the
+// identity lines go.
 
+bool isClassicSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One token into `target`, from the front of `text`, which it moves past
+// what it read. False when the reading stops.
+bool readToken(std::string_view& text, std::int32_t& target)
+{
+    std::size_t at = 0;
+    while (at < text.size() && isClassicSpace(text[at]))
+        ++at;
+    if (at == text.size())
+        return false;
+    // A sign, then the digits: the number ends at the first other character.
+    const bool negative = text[at] == '-';
+    const std::size_t digits = (negative || text[at] == '+') ? at + 1 : at;
+    std::size_t end = digits;
+    while (end < text.size() && isDigit(text[end]))
+        ++end;
+    if (end == digits) {
+        target = 0;
+        return false;
+    }
+    // from_chars takes a minus sign but no plus.
+    const char* const first = text.data() + (negative ? at : digits);
+    std::int32_t value = 0;
+    if (std::from_chars(first, text.data() + end, value).ec != std::errc()) {
+        target = negative ? INT32_MIN : INT32_MAX;
+        return false;
+    }
+    target = value;
+    text.remove_prefix(end);
+    return true;
+}
+
+void readTokens(std::string_view text, StoredSettings& values)
+{
     std::int32_t requeue = 0;
-    in >> requeue;
     std::int32_t freeplay = 0, training = 0, workshop = 0;
-    in >> freeplay >> training >> workshop;
-    in >> values.freeplayIndex >> values.trainingIndex >> values.workshopIndex;
+    std::int32_t* const targets[] = {&requeue, &freeplay, &training, &workshop,
+                                     &values.freeplayIndex, &values.trainingIndex, &values.workshopIndex};
+    for (std::int32_t* const target : targets)
+        if (!readToken(text, *target))
+            break;
 
     values.requeue = requeue != 0;
     values.loadFreeplay = freeplay != 0;
@@ -123,15 +160,7 @@ bool storableIdentity(std::string_view identity)
 void parseSettings(std::string_view text, StoredSettings& values)
 {
     // Read in place: no copy of a large file's text.
-    struct ViewBuffer : std::streambuf {
-        explicit ViewBuffer(std::string_view view)
-        {
-            char* const begin = const_cast<char*>(view.data());  // only ever read
-            setg(begin, begin, begin + view.size());
-        }
-    } buffer(text);
-    std::istream in(&buffer);
-    readTokens(in, values);
+    readTokens(text, values);
     readChoiceLines(text, values);
 }
 

@@ -90,11 +90,19 @@ library) and needs the Visual C++ runtime DLLs that the host itself uses:
   ucrtbase.dll                     (part of Windows 10 and 11)
 A machine that runs the host has them already.
 
-Its settings page is drawn with the host's own Dear ImGui, and this module
-is built for ${imgui}. With a host of another
-Dear ImGui release the page stays empty and the host's console says so once:
-"Kestrune: the host's Dear ImGui is not the release this module was built
-for; the settings page is off". Everything else goes on working.
+Lowest versions: the Visual C++ 2015 Redistributable (14.0) and Windows 8.
+The module calls only functions the runtime DLLs have had since their 2015
+release and is built not to rely on newer ones; Windows 8 for CreateFile2
+(there, and on 8.1, ucrtbase.dll comes with Windows Update). Microsoft
+itself supports only the runtime of the build tools, 14.50, or newer: when
+in doubt, install the latest.
+
+Its settings page is drawn with the host's own Dear ImGui. This module is
+built for ${imgui}.
+With a host of another Dear ImGui release the page stays empty and the
+host's console says so once: "Kestrune: the host's Dear ImGui is not the
+release this module was built for; the settings page is off". Everything
+else goes on working.
 
 It keeps two files in the host's working folder: kestrune_settings.cfg and
 training_maps.txt.
