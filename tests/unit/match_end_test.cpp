@@ -291,7 +291,7 @@ TEST(MatchEnd, RoutineMovesEveryChosenList)
     EXPECT_FALSE(h.kestrune->workshopMissing);
     EXPECT_EQ(h.kestrune->freeplayIndex, 0);
     EXPECT_EQ(testing_support::readFile("kestrune_settings.cfg"),
-              testing_support::onDisk("0\n1 1 1\n0 2 0\ntraining 2 D4\nworkshop 0 Here.upk\n"));
+              testing_support::onDisk("0\n1 1 1\n0 2 0\ntraining 2 D4\ntraining_name 2 Four\nworkshop 0 Here.upk\n"));
 
     // The next match loads what was moved to, and the training list wraps.
     h.host.runFunction(sim::kMatchEnded);
