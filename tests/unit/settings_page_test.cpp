@@ -16,6 +16,7 @@
 #include "maps/training_file.h"
 #include "host_program/imgui_compat.h"
 #include "host_program/ui_driver.h"
+#include "ui/page_items.h"
 #include "ui/settings_page.h"
 
 #include <imgui.h>
@@ -1339,7 +1340,8 @@ TEST(SettingsPage, MoveUpAndDownCarryTheSelectedPack)
 
 TEST(SettingsPage, AMissingChosenPackIsNeitherMovedNorRenamed)
 {
-    // The chosen pack "Z9" is in no row, so no row is selected, whatever the index.
+    // The chosen pack "Z9" is in no row, so no row is selected, whatever the
+    // index. The buttons say so, hovered and clicked: none is silent.
     for (const char* click : {"Move Up", "Move Down", "Rename Training Map", "Remove Training Map"}) {
         SCOPED_TRACE(click);
         Page p;
@@ -1348,13 +1350,62 @@ TEST(SettingsPage, AMissingChosenPackIsNeitherMovedNorRenamed)
         p.load();
         ASSERT_TRUE(p.h.kestrune->trainingMissing);
         p.forgetSettingsFile();
+        p.ui(std::string("hover \"") + click + "\"");
+        EXPECT_EQ(p.h.take(), std::vector<std::string>{std::string("host: tooltip: ") + kNoChosenPackTip});
         p.ui("type \"Training Map Name\" Other");
         p.ui(std::string("click \"") + click + "\"");
         EXPECT_EQ(readFile(kTrainingFileName), "A1,One\nB2,Two\nC3,Three");
         EXPECT_FALSE(p.settingsWritten());
         EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
         EXPECT_EQ(p.driver.shownIn("Training Map Name"), "Other");
+        EXPECT_TRUE(pageShows(p, "The chosen pack is not in the training list."));
     }
+}
+
+// A move past a neighbour equal to the pack changes no byte of the file: it
+// is not written (a last line without its line end keeps it so), and the
+// selection moves as the swap would have moved it.
+TEST(SettingsPage, AMoveThatChangesNoByteWritesNothing)
+{
+    Page p;
+    writeFile(kTrainingFileName, "A1,One\nA1,One\nC3,Three");
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\ntraining 0 A1\ntraining_name 0 One\n");
+    p.load();
+    p.ui("click \"Move Down\"");
+    EXPECT_EQ(readFile(kTrainingFileName), "A1,One\nA1,One\nC3,Three");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
+    EXPECT_EQ(storedTrainingIndex(), 1);
+    p.ui("click \"Move Down\"");
+    EXPECT_EQ(readFile(kTrainingFileName), onDisk("A1,One\nC3,Three\nA1,One\n"));
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 2);
+}
+
+// A settings file the load kept (maps/settings_file.h, SettingsReading) is
+// said so under the map types, and stays byte for byte what it was through
+// every save that asks for the values the load left (an open list saves
+// every frame), until the player changes a choice.
+TEST(SettingsPage, AKeptSettingsFileStaysUntilAChoiceChanges)
+{
+    const char* const kKept =
+        "The settings file has values that could not be read; it is kept as it is until you change a choice.";
+    Page p;
+    writeFile(kTrainingFileName, "A1,One\nB2,Two\n");
+    const std::string typo = "1\n0 1 O\n5 1 0\n";
+    writeFile(kSettingsFileName, typo);
+    p.load();
+    EXPECT_TRUE(pageShows(p, kKept));
+    p.ui("open \"Training Packs\"");
+    p.ui("frame 3");
+    p.ui("close");
+    p.ui("click Training");
+    p.ui("click \"Enable Kestrune\"");
+    matchEnd(p);
+    EXPECT_EQ(readFile(kSettingsFileName), typo);
+    EXPECT_TRUE(pageShows(p, kKept));
+
+    p.ui("pick \"Training Packs\" Two");
+    EXPECT_EQ(Page::readText(kSettingsFileName), "1\n0 1 0\n0 1 0\ntraining 1 B2\ntraining_name 1 Two\n");
+    EXPECT_FALSE(pageShows(p, kKept));
 }
 
 TEST(SettingsPage, RenameGivesTheSelectedPackTheTypedName)
