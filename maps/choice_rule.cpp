@@ -9,10 +9,10 @@ std::string trainingIdentity(const MapChoice& row)
     return storableIdentity(code, kLongestTrainingCode) ? std::string(code) : std::string();
 }
 
-std::string storedTrainingName(std::string_view label)
+std::string_view storedTrainingName(std::string_view label)
 {
     const std::string_view name = withoutTrailingBlanks(label);
-    return storableIdentity(name, kLongestStoredName) ? std::string(name) : std::string();
+    return storableIdentity(name, kLongestStoredName) ? name : std::string_view();
 }
 
 bool sameTrainingName(std::string_view label, std::string_view name)

@@ -32,8 +32,9 @@ struct ResolvedChoice {
 std::string trainingIdentity(const MapChoice& row);
 // The name the settings file keeps beside a chosen pack's code, which tells
 // it from another row of that code: its label less the spaces and tabs after
-// it, or empty when that cannot stand on a line or is too long to keep.
-std::string storedTrainingName(std::string_view label);
+// it (a view of `label`), or empty when that cannot stand on a line or is
+// too long to keep.
+std::string_view storedTrainingName(std::string_view label);
 // Whether a row's label is the chosen pack's name, as the file keeps names:
 // spaces and tabs at the end count for nothing.
 bool sameTrainingName(std::string_view label, std::string_view name);

@@ -34,10 +34,6 @@ bool take(const ResolvedChoice& resolved, std::int32_t& index, std::string& iden
     return moved;
 }
 
-}  // namespace
-
-namespace {
-
 // The rule's two questions about the rows of trainingMaps, for the chosen
 // pack of `name` (empty: names tell nothing).
 std::string packIdentity(std::size_t row) { return trainingIdentity(trainingMaps[row]); }

@@ -8,7 +8,6 @@
 #include "maps/file_stamp.h"
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"
-#include "maps/text_lines.h"
 #include "maps/training_file.h"
 #include "plugin/log.h"
 
@@ -23,13 +22,6 @@ void fillChoice(StoredChoice& into, const std::string& identity, std::int32_t in
     into.name.assign(into.stored ? name : std::string_view());
 }
 
-// The chosen pack's name as the file keeps it, in place: no allocation when
-// it is already kept so (maps/choice_rule.h, storedTrainingName).
-std::string_view nameToStore(const std::string& name)
-{
-    const std::string_view trimmed = withoutTrailingBlanks(name);
-    return storableIdentity(trimmed, kLongestStoredName) ? trimmed : std::string_view();
-}
 
 // Filled in place: the strings keep their storage from one frame's save to
 // the next, so that a frame that changes nothing allocates nothing.
@@ -42,7 +34,8 @@ const StoredSettings& storedValues(const Kestrune& plugin, StoredSettings& value
     values.freeplayIndex = plugin.freeplayIndex;
     values.trainingIndex = plugin.trainingIndex;
     values.workshopIndex = plugin.workshopIndex;
-    fillChoice(values.training, plugin.trainingChoice, plugin.trainingIndex, nameToStore(plugin.trainingChoiceName));
+    fillChoice(values.training, plugin.trainingChoice, plugin.trainingIndex,
+               storedTrainingName(plugin.trainingChoiceName));
     fillChoice(values.workshop, plugin.workshopChoice, plugin.workshopIndex);
     return values;
 }
