@@ -10,13 +10,19 @@
 
 namespace {
 
-// The rows the text gives: the lines with a comma in them.
+// The rows the text gives, as far as its line feeds tell: the lines with a
+// comma in them. Carriage returns alone, which only files not written here
+// have, make more rows than this, never fewer: the list then grows as it
+// would without the count.
 std::size_t countRows(std::string_view text)
 {
     std::size_t rows = 0;
-    while (!text.empty())
-        if (takeLine(text).find(',') != std::string_view::npos)
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (text.substr(0, end).find(',') != std::string_view::npos)
             ++rows;
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
     return rows;
 }
 
