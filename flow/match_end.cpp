@@ -58,7 +58,8 @@ std::vector<MatchEndStep> decideMatchEnd(const Kestrune& plugin, const MapList& 
             if (!chosen || list.empty())
                 return;
             if (missing) {
-                steps.push_back({MatchEndStep::Log, missingLine + *missing});
+                // What a hand-edited file named: cut, however long it is.
+                steps.push_back({MatchEndStep::Log, missingLine + loggedText(*missing)});
                 return;
             }
             const MapChoice* row = rowAt(list, index);

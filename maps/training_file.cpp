@@ -10,7 +10,10 @@
 
 namespace {
 
-// The rows the text gives: the lines with a comma in them.
+// The rows the text gives, as far as its line feeds tell: the lines with a
+// comma in them. Carriage returns alone, which only files not written here
+// have, make more rows than this, never fewer: the list then grows as it
+// would without the count.
 std::size_t countRows(std::string_view text)
 {
     std::size_t rows = 0;
@@ -42,8 +45,21 @@ bool storedAs(std::string_view bytes, const MapList& rows)
 
 }  // namespace
 
+bool plainText(std::string_view bytes)
+{
+    // UTF-16 (a PowerShell redirect) and UTF-32 begin with one of these
+    // marks, and without one their first character, a code's letter or
+    // digit, has a NUL beside it. Nothing further is looked at: a stray byte
+    // later on is the user's, and stays in its row.
+    const std::string_view start = bytes.substr(0, 2);
+    if (start == "\xFF\xFE" || start == "\xFE\xFF")
+        return false;
+    return start.find('\0') == std::string_view::npos;
+}
+
 MapList parseTrainingMaps(std::string_view text)
 {
+    skipByteOrderMark(text);
     // Reserved for exactly the rows kept, counted first: that spares the
     // list's regrowth, which on a long file costs more than the count, and
     // unlike a count of lines a file of empty lines asks for nothing.
@@ -76,13 +92,20 @@ std::string formatTrainingMaps(const MapList& rows)
     return text;
 }
 
-bool readTrainingFile(const std::filesystem::path& file, MapList& rows)
+bool readTrainingFile(const std::filesystem::path& file, MapList& rows, bool* notPlainText)
 {
+    if (notPlainText)
+        *notPlainText = false;
     // The caller goes on whatever happens here: out of memory, nothing is read.
     try {
         std::string text;
         if (!readFileBytes(file, text))
             return false;
+        if (!plainText(text)) {
+            if (notPlainText)
+                *notPlainText = true;
+            return false;
+        }
         MapList read = parseTrainingMaps(text);
         std::string().swap(text);
         rows = std::move(read);
@@ -92,12 +115,20 @@ bool readTrainingFile(const std::filesystem::path& file, MapList& rows)
     }
 }
 
-bool rereadTrainingFile(const std::filesystem::path& file, const MapList& current, MapList& rows, bool& changed)
+bool rereadTrainingFile(const std::filesystem::path& file, const MapList& current, MapList& rows, bool& changed,
+                        bool* notPlainText)
 {
+    if (notPlainText)
+        *notPlainText = false;
     try {
         std::string bytes;
         if (!readFileBytes(file, bytes))
             return false;
+        if (!plainText(bytes)) {
+            if (notPlainText)
+                *notPlainText = true;
+            return false;
+        }
         changed = !storedAs(bytes, current);
         if (!changed)
             return true;
@@ -112,12 +143,12 @@ bool rereadTrainingFile(const std::filesystem::path& file, const MapList& curren
     }
 }
 
-bool loadTrainingMaps(const std::filesystem::path& file)
+bool loadTrainingMaps(const std::filesystem::path& file, bool* notPlainText)
 {
     // Emptied first, so that a list that cannot be read leaves nothing behind.
     ++mapListsChanged;
     MapList().swap(trainingMaps);
-    return readTrainingFile(file, trainingMaps);
+    return readTrainingFile(file, trainingMaps, notPlainText);
 }
 
 bool writeTrainingFile(const std::filesystem::path& file, const MapList& rows, std::string* why)

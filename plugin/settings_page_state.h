@@ -68,13 +68,11 @@ struct RowTails {
 };
 
 // "N workshop maps in <folder>", and on a second line what kept the scan
-// from the whole folder, and why the settings could not be saved
-// (ui/status_line.cpp).
+// from the whole folder (ui/status_line.cpp).
 struct StatusLine {
     bool made = false;
     std::size_t count = 0;
     std::uint64_t listChanges = 0;  // mapListsChanged when it was made
-    std::string settingsFailure;    // the save's failure when it was made
     std::string text;
     std::string shown;  // `text` wrapped for these:
     float width = -1.0f;

@@ -33,6 +33,10 @@ void tooltipWhenHovered(const char* text)
 
 namespace {
 
+constexpr const char* kSettingsNotSaved = "Settings could not be saved: ";
+constexpr const char* kSettingsKept =
+    "The settings file has values that could not be read; it is kept as it is until you change a choice.";
+
 void gap()
 {
     ImGui::Spacing();
@@ -66,6 +70,27 @@ void drawMatchOptions(Kestrune& plugin)
     tooltipWhenHovered(kStayTip);
 }
 
+// Under the choices the settings file keeps: why they could not be saved,
+// or that the file was kept as it was found. Wrapped at the window's edge:
+// the line is there only while something is wrong, and must show whole.
+void drawSettingsLine(const Kestrune& plugin)
+{
+    const SettingsOnDisk& disk = plugin.settingsOnDisk;
+    const char* text = nullptr;
+    std::string failure;
+    if (!disk.failure.empty()) {
+        failure = kSettingsNotSaved + disk.failure;
+        text = failure.c_str();
+    } else if (disk.kept && disk.keptUnread) {
+        text = kSettingsKept;
+    }
+    if (!text)
+        return;
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+}
+
 void drawMapType(Kestrune& plugin)
 {
     ImGui::TextUnformatted("Select Map Type:");
@@ -83,6 +108,7 @@ void drawMapType(Kestrune& plugin)
     ImGui::SameLine();
     if (ImGui::RadioButton("Workshop", plugin.loadWorkshop))
         chooseMapType(false, false, true);
+    drawSettingsLine(plugin);
 }
 
 // The pickers of the chosen map type. A hand-edited file can set several

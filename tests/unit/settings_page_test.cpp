@@ -16,6 +16,7 @@
 #include "maps/training_file.h"
 #include "host_program/imgui_compat.h"
 #include "host_program/ui_driver.h"
+#include "ui/page_items.h"
 #include "ui/settings_page.h"
 
 #include <imgui.h>
@@ -1132,7 +1133,7 @@ TEST(SettingsPage, AFailedSaveSaysWhyUntilOneSucceeds)
 {
     Page p;
     writeFile(kTrainingFileName, "A1,Pack A\nB2,Pack B\nC3,Pack C\n");
-    const std::string before = onDisk("0\n0 1 0\n0 0 0\ntraining 0 A1\n");
+    const std::string before = onDisk("0\n0 1 0\n0 0 0\ntraining 0 A1\ntraining_name 0 Pack A\n");
     writeFile(kSettingsFileName, before);
     p.load();
     SettingsUnwritable unwritable;
@@ -1162,7 +1163,7 @@ TEST(SettingsPage, AFailedSaveSaysWhyUntilOneSucceeds)
     EXPECT_TRUE(p.h.kestrune->settingsOnDisk.failure.empty());
     EXPECT_FALSE(pageShows(p, "Settings could not be saved"));
     EXPECT_EQ(p.h.take(), std::vector<std::string>{});
-    EXPECT_EQ(Page::readText(kSettingsFileName), "0\n0 1 0\n0 2 0\ntraining 2 C3\n");
+    EXPECT_EQ(Page::readText(kSettingsFileName), "0\n0 1 0\n0 2 0\ntraining 2 C3\ntraining_name 2 Pack C\n");
 }
 
 // A settings write that fails after the choice moved leaves index and
@@ -1172,7 +1173,7 @@ TEST(SettingsPage, AFailedSaveLeavesTheOldChoiceWhole)
 {
     ScratchDir dir;
     writeFile(kTrainingFileName, "A1,Pack A\nB2,Pack B\nC3,Pack C\n");
-    const std::string before = onDisk("0\n0 1 0\n0 0 0\ntraining 0 A1\n");
+    const std::string before = onDisk("0\n0 1 0\n0 0 0\ntraining 0 A1\ntraining_name 0 Pack A\n");
     writeFile(kSettingsFileName, before);
     {
         PluginHarness h;
@@ -1192,7 +1193,7 @@ TEST(SettingsPage, AFailedSaveLeavesTheOldChoiceWhole)
     EXPECT_EQ(again.kestrune->trainingIndex, 1);
     EXPECT_EQ(again.kestrune->trainingChoice, "A1");
     EXPECT_FALSE(again.kestrune->trainingMissing);
-    EXPECT_EQ(Page::readText(kSettingsFileName), "0\n0 1 0\n0 1 0\ntraining 1 A1\n");
+    EXPECT_EQ(Page::readText(kSettingsFileName), "0\n0 1 0\n0 1 0\ntraining 1 A1\ntraining_name 1 Pack A\n");
 }
 
 // A settings file that was there at load but could not be read is never
@@ -1228,21 +1229,22 @@ TEST(SettingsPage, RemoveTakesTheSelectedPack)
         const char* packsAfter;  // the file's text
         std::int32_t indexAfter;
         const char* chosenAfter;  // the code the settings file names after, "" for none
+        const char* nameAfter;    // and the name beside it
         bool saves;
     };
     const Row rows[] = {
         // the pack that took its place is selected, and named in the file
-        {"middle", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 1 0\n", "A,1\nC,3\n", 1, "C", true},
-        {"first", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 0 0\n", "B,2\nC,3\n", 0, "B", true},
+        {"middle", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 1 0\n", "A,1\nC,3\n", 1, "C", "3", true},
+        {"first", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 0 0\n", "B,2\nC,3\n", 0, "B", "2", true},
         // the last: the new last one is selected
-        {"last", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 1, "B", true},
+        {"last", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 1, "B", "2", true},
         // the only one: an empty list (and file), index 0
-        {"only", "A,1\n", "0\n0 1 0\n0 0 0\n", "", 0, "", true},
+        {"only", "A,1\n", "0\n0 1 0\n0 0 0\n", "", 0, "", "", true},
         // an index outside the list selects nothing: nothing at all happens
-        {"past the end", "A,1\nB,2\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 2, "", false},
-        {"negative", "A,1\nB,2\n", "0\n0 1 0\n0 -1 0\n", "A,1\nB,2\n", -1, "", false},
+        {"past the end", "A,1\nB,2\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 2, "", "", false},
+        {"negative", "A,1\nB,2\n", "0\n0 1 0\n0 -1 0\n", "A,1\nB,2\n", -1, "", "", false},
         // lines the reader skipped go, as with an add
-        {"skipped lines", "A,1\n\nno comma\nB,2\n", "0\n0 1 0\n0 0 0\n", "B,2\n", 0, "B", true},
+        {"skipped lines", "A,1\n\nno comma\nB,2\n", "0\n0 1 0\n0 0 0\n", "B,2\n", 0, "B", "2", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1258,7 +1260,7 @@ TEST(SettingsPage, RemoveTakesTheSelectedPack)
         if (row.saves) {
             StoredSettings after{false, false, true, false, 0, row.indexAfter, 0};
             if (*row.chosenAfter)
-                after.training = {true, row.indexAfter, row.chosenAfter};
+                after.training = {true, row.indexAfter, row.chosenAfter, row.nameAfter};
             EXPECT_EQ(Page::readText(kSettingsFileName), formatSettings(after));
         }
         EXPECT_EQ(p.driver.shownIn("Remove Training Map").has_value(), !trainingMaps.empty());
@@ -1338,7 +1340,8 @@ TEST(SettingsPage, MoveUpAndDownCarryTheSelectedPack)
 
 TEST(SettingsPage, AMissingChosenPackIsNeitherMovedNorRenamed)
 {
-    // The chosen pack "Z9" is in no row, so no row is selected, whatever the index.
+    // The chosen pack "Z9" is in no row, so no row is selected, whatever the
+    // index. The buttons say so, hovered and clicked: none is silent.
     for (const char* click : {"Move Up", "Move Down", "Rename Training Map", "Remove Training Map"}) {
         SCOPED_TRACE(click);
         Page p;
@@ -1347,13 +1350,62 @@ TEST(SettingsPage, AMissingChosenPackIsNeitherMovedNorRenamed)
         p.load();
         ASSERT_TRUE(p.h.kestrune->trainingMissing);
         p.forgetSettingsFile();
+        p.ui(std::string("hover \"") + click + "\"");
+        EXPECT_EQ(p.h.take(), std::vector<std::string>{std::string("host: tooltip: ") + kNoChosenPackTip});
         p.ui("type \"Training Map Name\" Other");
         p.ui(std::string("click \"") + click + "\"");
         EXPECT_EQ(readFile(kTrainingFileName), "A1,One\nB2,Two\nC3,Three");
         EXPECT_FALSE(p.settingsWritten());
         EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
         EXPECT_EQ(p.driver.shownIn("Training Map Name"), "Other");
+        EXPECT_TRUE(pageShows(p, "The chosen pack is not in the training list."));
     }
+}
+
+// A move past a neighbour equal to the pack changes no byte of the file: it
+// is not written (a last line without its line end keeps it so), and the
+// selection moves as the swap would have moved it.
+TEST(SettingsPage, AMoveThatChangesNoByteWritesNothing)
+{
+    Page p;
+    writeFile(kTrainingFileName, "A1,One\nA1,One\nC3,Three");
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\ntraining 0 A1\ntraining_name 0 One\n");
+    p.load();
+    p.ui("click \"Move Down\"");
+    EXPECT_EQ(readFile(kTrainingFileName), "A1,One\nA1,One\nC3,Three");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
+    EXPECT_EQ(storedTrainingIndex(), 1);
+    p.ui("click \"Move Down\"");
+    EXPECT_EQ(readFile(kTrainingFileName), onDisk("A1,One\nC3,Three\nA1,One\n"));
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 2);
+}
+
+// A settings file the load kept (maps/settings_file.h, SettingsReading) is
+// said so under the map types, and stays byte for byte what it was through
+// every save that asks for the values the load left (an open list saves
+// every frame), until the player changes a choice.
+TEST(SettingsPage, AKeptSettingsFileStaysUntilAChoiceChanges)
+{
+    const char* const kKept =
+        "The settings file has values that could not be read; it is kept as it is until you change a choice.";
+    Page p;
+    writeFile(kTrainingFileName, "A1,One\nB2,Two\n");
+    const std::string typo = "1\n0 1 O\n5 1 0\n";
+    writeFile(kSettingsFileName, typo);
+    p.load();
+    EXPECT_TRUE(pageShows(p, kKept));
+    p.ui("open \"Training Packs\"");
+    p.ui("frame 3");
+    p.ui("close");
+    p.ui("click Training");
+    p.ui("click \"Enable Kestrune\"");
+    matchEnd(p);
+    EXPECT_EQ(readFile(kSettingsFileName), typo);
+    EXPECT_TRUE(pageShows(p, kKept));
+
+    p.ui("pick \"Training Packs\" Two");
+    EXPECT_EQ(Page::readText(kSettingsFileName), "1\n0 1 0\n0 1 0\ntraining 1 B2\ntraining_name 1 Two\n");
+    EXPECT_FALSE(pageShows(p, kKept));
 }
 
 TEST(SettingsPage, RenameGivesTheSelectedPackTheTypedName)
@@ -1415,18 +1467,31 @@ TEST(SettingsPage, ListButtonsActOnWhatTheFileHoldsNow)
         const char* loaded = "A1,One\nB2,Two\nC3,Three";
         const char* settings = "0\n0 1 0\n0 1 0\n";
     };
-    const char* const kGone = "That pack is no longer in the training list.";
+    const char* const kChanged = "The training list changed on disk; check the chosen pack and click again.";
     const Row rows[] = {
         // a line added above it: kept, and the pack found where it now stands
         {"line added, move", "Z0,Zero\nA1,One\nB2,Two\nC3,Three", "Move Down", "Z0,Zero\nA1,One\nC3,Three\nB2,Two\n", nullptr, 3},
         {"line added, rename", "Z0,Zero\nA1,One\nB2,Two\nC3,Three", "Rename Training Map", "Z0,Zero\nA1,One\nB2,Renamed\nC3,Three\n", nullptr, 2},
         {"line added, remove", "Z0,Zero\nA1,One\nB2,Two\nC3,Three", "Remove Training Map", "Z0,Zero\nA1,One\nC3,Three\n", nullptr, 2},
-        // the pack taken out of the file by hand: nothing to act on
-        {"removed, move", "A1,One\nC3,Three", "Move Up", nullptr, kGone, 1},
-        {"removed, rename", "A1,One\nC3,Three", "Rename Training Map", nullptr, kGone, 1},
-        {"removed, remove", "A1,One\nC3,Three", "Remove Training Map", nullptr, kGone, 1},
-        // renamed by hand: its code and name are no longer there either
-        {"renamed by hand", "A1,One\nB2,Deux\nC3,Three", "Move Up", nullptr, kGone, 1},
+        // the pack taken out of the file by hand: nothing to act on, and the
+        // page shows it missing
+        {"removed, move", "A1,One\nC3,Three", "Move Up", nullptr, kChanged, 1},
+        {"removed, rename", "A1,One\nC3,Three", "Rename Training Map", nullptr, kChanged, 1},
+        {"removed, remove", "A1,One\nC3,Three", "Remove Training Map", nullptr, kChanged, 1},
+        // renamed by hand: still the chosen pack, by its code, as at a match end
+        {"renamed by hand", "A1,One\nB2,Deux\nC3,Three", "Move Up", "B2,Deux\nA1,One\nC3,Three\n", nullptr, 0},
+        // another pack of its code, of another name: the name tells them apart
+        {"another of its code put first", "B2,Other\nA1,One\nB2,Two\nC3,Three", "Move Down",
+         "B2,Other\nA1,One\nC3,Three\nB2,Two\n", nullptr, 3},
+        // Which of two rows it is, only a guess can say: nothing is done, and
+        // the page shows what the guess took, for the player to check.
+        {"two equal rows, a line added above", "Z9,Top\nA1,Same\nB2,Pack B\nA1,Same", "Move Down", nullptr, kChanged, 1,
+         "A1,Same\nB2,Pack B\nA1,Same", "0\n0 1 0\n0 2 0\n"},
+        {"two equal rows, a line added below", "A1,Same\nB2,Pack B\nA1,Same\nZ9,End", "Move Up", nullptr, kChanged, 2,
+         "A1,Same\nB2,Pack B\nA1,Same", "0\n0 1 0\n0 2 0\n"},
+        {"a copy of it added", "A1,One\nB2,Two\nC3,Three\nB2,Two", "Remove Training Map", nullptr, kChanged, 1},
+        {"renamed by hand, beside another of its code", "A1,One\nB2,Deux\nC3,Three\nB2,Trois", "Move Up", nullptr,
+         kChanged, 1},
         // rows above it taken out, another of its code put first: the pack
         // is found below the row the choice went to, the file now shorter
         // than where it stood
