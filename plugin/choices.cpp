@@ -14,6 +14,7 @@
 #include "maps/mods_folder.h"
 #include "maps/safe_write.h"
 #include "maps/training_file.h"
+#include "plugin/boundary.h"
 
 #include <utility>
 
@@ -83,6 +84,7 @@ void Kestrune::chooseWorkshopRow()
 void Kestrune::loadTrainingList()
 {
     loadTrainingMaps();
+    plantedFault("training_read");  // a test's fault after the read, inside onLoad's step
 }
 
 bool Kestrune::refreshTrainingList()

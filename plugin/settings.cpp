@@ -8,6 +8,7 @@
 #include "maps/file_stamp.h"
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"
+#include "plugin/boundary.h"
 #include "plugin/log.h"
 
 namespace {
@@ -67,6 +68,7 @@ void Kestrune::loadSettings()
         settingsOnDisk.unreadableAtLoad = stampOf(settingsFile()).exists;
         return;
     }
+    plantedFault("settings_read");  // a test's fault after the read, before the values are taken
 
     requeue = values.requeue;
     stayInLobbyOnWin = false;
