@@ -37,7 +37,7 @@
 
 #if !defined(_WIN32)
 #  include <fcntl.h>
-#  include <sys/mman.h>
+#  include <sys/stat.h>
 #  include <unistd.h>
 #endif
 
@@ -1627,45 +1627,58 @@ TEST(SettingsPage, AReadThatMovesTheChoiceSavesItEvenWhenTheClickDoesNothing)
     }
 }
 
-TEST(SettingsPage, AnEditThatLeavesTheStampAsItWasIsNotLost)
+// A hand edit in place that keeps the file's size, its times set back after
+// it to what they were, as an editor that keeps them does (or as one made
+// within a tick of a coarse file clock leaves them): only reading the file
+// tells it changed.
+void editKeepingSizeAndTimes(const fs::path& file, std::size_t at, std::string_view bytes)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "made with a shared mapping of the file, as POSIX has it";
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    FILETIME created, accessed, written;
+    ASSERT_TRUE(GetFileTime(handle, &created, &accessed, &written));
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    DWORD wrote = 0;
+    EXPECT_TRUE(WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, &where));
+    EXPECT_TRUE(SetFileTime(handle, &created, &accessed, &written));
+    CloseHandle(handle);
 #else
-    // A hand edit that keeps the file's size and time stamp, as one made
-    // within a tick of a coarse file clock does: only reading the file tells
-    // it changed. Made here through a shared mapping whose page was already
-    // written through once, so later writes to it move no time stamp; a
-    // second link keeps the plugin's writes in place, in that same page.
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    EXPECT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+#endif
+}
+
+TEST(SettingsPage, AnEditThatLeavesTheStampAsItWasIsNotLost)
+{
     Page p;
     writeFile(kTrainingFileName, "A1,One\n");
-    fs::create_hard_link(kTrainingFileName, "second link");
     p.load();
-    const int fd = ::open(kTrainingFileName, O_RDWR);
-    ASSERT_GE(fd, 0);
-    constexpr std::size_t kPage = 4096;
-    auto* bytes = static_cast<char*>(::mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
-    ::close(fd);
-    ASSERT_NE(bytes, MAP_FAILED);
-    bytes[0] = 'A';  // the one write that moves the stamp
     p.ui("type \"Training Map Code\" B2");
     p.ui("type \"Training Map Name\" Two");
     p.ui("click \"Add Training Map\"");
-    ASSERT_EQ(readFile(kTrainingFileName), "A1,One\nB2,Two\n");
+    ASSERT_EQ(readFile(kTrainingFileName), onDisk("A1,One\nB2,Two\n"));
     const FileStamp written = stampOf(kTrainingFileName);
-    std::memcpy(bytes + 7, "X9", 2);
-    const bool sameStamp = stampOf(kTrainingFileName) == written;
-    if (sameStamp) {
-        p.ui("type \"Training Map Code\" C3");
-        p.ui("type \"Training Map Name\" Three");
-        p.ui("click \"Add Training Map\"");
-        EXPECT_EQ(readFile(kTrainingFileName), "A1,One\nX9,Two\nC3,Three\n");
-        EXPECT_EQ(trainingMaps, parseTrainingMaps(readFile(kTrainingFileName)));
-    }
-    ::munmap(bytes, kPage);
-    if (!sameStamp)
-        GTEST_SKIP() << "this system moved the stamp for a write through the mapping";
-#endif
+    editKeepingSizeAndTimes(kTrainingFileName, readFile(kTrainingFileName).find("B2"), "X9");
+    const FileStamp edited = stampOf(kTrainingFileName);
+    ASSERT_EQ(readFile(kTrainingFileName), onDisk("A1,One\nX9,Two\n"));
+    ASSERT_EQ(edited.size, written.size);
+    ASSERT_EQ(edited.modified, written.modified);
+    ASSERT_EQ(edited.inode, written.inode) << "edited in place";
+    p.ui("type \"Training Map Code\" C3");
+    p.ui("type \"Training Map Name\" Three");
+    p.ui("click \"Add Training Map\"");
+    EXPECT_EQ(readFile(kTrainingFileName), onDisk("A1,One\nX9,Two\nC3,Three\n"));
+    EXPECT_EQ(trainingMaps, parseTrainingMaps(readFile(kTrainingFileName)));
 }
 
 //-----------------------------------------------------------------------------
