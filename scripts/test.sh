@@ -9,8 +9,9 @@
 #   5. the Windows build under Wine (scripts/test-windows.sh, build-win/)
 #   6. the same in the MSVC ABI of the game's host, when Microsoft's STL is at
 #      hand (scripts/test-windows.sh msvc, build-msvc/)
-# The last line says how many stages passed and which were skipped, and why;
-# "all tests passed" only when none was skipped. Nothing is left behind in
+# The last line says how many stages passed and which were skipped, and why,
+# and how many tests each stage that ran tests reported skipped; "all tests
+# passed" only when no stage was skipped. Nothing is left behind in
 # the system's temporary folder.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
@@ -76,18 +77,29 @@ number=0
 passed=0
 current=""
 skipped=()
+skipped_tests=()  # "DIR/ N" for each stage that ran tests
 
+# stage TITLE DIR COMMAND...: DIR is the build folder whose tests the stage
+# runs, "-" for none; its skipped tests are counted for the last line.
 stage() {
-  local title=$1
-  shift
+  local title=$1 dir=$2
+  shift 2
   number=$((number + 1))
   current=$title
   printf '\n=== %d/%d %s\n' "$number" "$total" "$title"
   local started=$SECONDS
+  [ "$dir" = - ] || rm -f "$dir/ctest.log"
   "$@"
   passed=$((passed + 1))
   current=""
-  printf '=== %d/%d %s: passed in %d s\n' "$number" "$total" "$title" $((SECONDS - started))
+  local skips=""
+  if [ "$dir" != - ]; then
+    local count
+    count=$(skipped_in "$dir")
+    skipped_tests+=("$dir/ ${count:-0}")
+    skips=", tests skipped: ${count:-0}"
+  fi
+  printf '=== %d/%d %s: passed in %d s%s\n' "$number" "$total" "$title" $((SECONDS - started)) "$skips"
 }
 
 skip() {
@@ -118,6 +130,11 @@ summary() {
     joined=$(printf '%s; ' "${skipped[@]}")
     line+="; skipped: ${joined%; }"
   fi
+  if [ "${#skipped_tests[@]}" -gt 0 ]; then
+    local counts
+    counts=$(printf '%s, ' "${skipped_tests[@]}")
+    line+="; tests skipped by stage: ${counts%, }"
+  fi
   printf '\n%s\n' "$line"
 }
 
@@ -132,21 +149,21 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-test.XXXXXX")
 chmod 755 "$scratch"
 export TMPDIR=$scratch
 
-stage "build and test (build/)" build_and_test
-stage "sanitizers (build-asan/)" sanitizers
+stage "build and test (build/)" build build_and_test
+stage "sanitizers (build-asan/)" build-asan sanitizers
 if [ -f "$host_imgui/imgui.cpp" ]; then
-  stage "built as the host: Dear ImGui from $host_imgui, host colour table (build-host/)" built_as_the_host
+  stage "built as the host: Dear ImGui from $host_imgui, host colour table (build-host/)" build-host built_as_the_host
 else
   skip "the host's Dear ImGui build" \
     "no tree at $host_imgui: set KESTRUNE_HOST_IMGUI_DIR to a Dear ImGui 1.7x tree, such as the one the host's SDK ships"
 fi
-stage "fuzzing (build-fuzz/)" "$root/scripts/fuzz.sh"
-stage "the Windows build under Wine (build-win/)" "$root/scripts/test-windows.sh"
+stage "fuzzing (build-fuzz/)" - "$root/scripts/fuzz.sh"
+stage "the Windows build under Wine (build-win/)" build-win "$root/scripts/test-windows.sh"
 # Microsoft's STL (its stl/ folder at the tag msvc-build-tools-14.50).
 msvc_stl=${KESTRUNE_MSVC_STL_DIR:-$root/../shared/deps/msvc-stl-14.50}
 if [ -f "$msvc_stl/inc/yvals_core.h" ]; then
   export KESTRUNE_MSVC_STL_DIR=$(cd "$msvc_stl" && pwd)
-  stage "the Windows build in the MSVC ABI under Wine (build-msvc/)" "$root/scripts/test-windows.sh" msvc
+  stage "the Windows build in the MSVC ABI under Wine (build-msvc/)" build-msvc "$root/scripts/test-windows.sh" msvc
 else
   skip "the Windows build in the MSVC ABI" \
     "no Microsoft STL at $msvc_stl: set KESTRUNE_MSVC_STL_DIR to the stl/ folder of https://github.com/microsoft/STL at the tag msvc-build-tools-14.50"
