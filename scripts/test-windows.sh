@@ -30,15 +30,17 @@ export DISPLAY=                             # nothing here opens a window
 # of its own when none is up, and the server ends a moment after its last
 # program: about 2.6 s at every next start. So one server is kept up for the
 # whole stage (wineserver -p), and one program is run on it first (without
-# that, a kept server once hung the first test until its timeout). At the
-# end, however the run went, it is stopped with whatever a timed-out test
-# left running in this prefix, and its socket folder, named after the prefix
-# folder's device and inode, is removed too, with the folder above it when no
-# other prefix's server is in it: Wine keeps it in /tmp/.wine-UID, Debian's
-# Wine in a wine-XXXXXX of the user's in $TMPDIR (else /tmp).
-# What the server and the programs it starts for the prefix (services.exe
-# and friends, which now stay up too) print goes to a file: were they handed
-# the stage's own output, whatever reads it would wait for them to end.
+# that, a kept server once hung the first test until its timeout). What the
+# server and the programs it keeps for the prefix (services.exe and the
+# like) print goes to a file: handed the stage's own output, they would keep
+# whatever reads it waiting for them to end.
+#
+# At the end, however the run went, the server is stopped with whatever a
+# timed-out test left running in this prefix, and its socket folder, named
+# after the prefix folder's device and inode, is removed too, with the folder
+# above it when no other prefix's server is in it: Wine keeps it in
+# /tmp/.wine-UID, Debian's Wine in a wine-XXXXXX of the user's in $TMPDIR
+# (else /tmp).
 start_wine() {
   local log="$build/wine-start.log"
   mkdir -p "$WINEPREFIX"
