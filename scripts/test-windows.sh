@@ -44,7 +44,8 @@ export DISPLAY=                             # nothing here opens a window
 start_wine() {
   local log="$build/wine-start.log"
   mkdir -p "$WINEPREFIX"
-  wineserver -p </dev/null >"$log" 2>&1
+  # One already up for this prefix (a run cut short) serves as well.
+  wineserver -p </dev/null >"$log" 2>&1 || true
   # The first program in a new prefix also makes it (wineboot, some seconds).
   { timeout 300 wine cmd.exe /c exit </dev/null >>"$log" 2>&1 || echo "wine: the first program failed ($?)"
     cat "$log"; } | paced "wine: the prefix's first program"
