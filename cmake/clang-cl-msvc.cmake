@@ -65,12 +65,14 @@ set(CMAKE_C_COMPILER "${runtime}/bin/clang-cl")
 set(CMAKE_CXX_COMPILER "${runtime}/bin/clang-cl")
 
 # ccache tells the compilers apart by the name they are called by, after
-# following links: it sees clang-19 and takes /c for a file to link. Told the
-# compiler's kind, it caches clang-cl's compiles as it caches the others'.
+# following links: it sees clang-19 and takes /c for a file to link. And it
+# takes the source's absolute path, which begins with '/', for one of cl's
+# options. Through cmake/msvc/ccache_launcher.sh it is told the compiler's
+# kind and given the source by a relative path, and caches clang-cl's
+# compiles as it caches the others'.
 foreach(lang C CXX)
-  if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache$" AND NOT CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "COMPILERTYPE")
-    set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_COMPILERTYPE=clang-cl ${CMAKE_${lang}_COMPILER_LAUNCHER}
-        CACHE STRING "" FORCE)
+  if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache$")
+    set(CMAKE_${lang}_COMPILER_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/msvc/ccache_launcher.sh" CACHE STRING "" FORCE)
   endif()
 endforeach()
 

@@ -2,6 +2,7 @@
 #include "flow/match_end.h"
 
 #include "plugin/Kestrune.h"
+#include "plugin/boundary.h"
 #include "plugin/log.h"
 
 namespace {
@@ -115,7 +116,9 @@ void Kestrune::moveToNextMaps()
 
 void Kestrune::onMatchEnded(std::string /*eventName*/)
 {
-    for (const MatchEndStep& step : decideMatchEnd(*this, trainingMaps, workshopMaps, freeplayMaps)) {
+    const std::vector<MatchEndStep> steps = decideMatchEnd(*this, trainingMaps, workshopMaps, freeplayMaps);
+    plantedFault("match_end_decided");  // a test's fault between the decision and its steps
+    for (const MatchEndStep& step : steps) {
         if (step.kind == MatchEndStep::Log)
             logLine("{}", step.text);  // a map's name may hold braces
         else if (step.kind == MatchEndStep::Command)

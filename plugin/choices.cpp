@@ -15,6 +15,7 @@
 #include "maps/safe_write.h"
 #include "maps/settings_file.h"
 #include "maps/training_file.h"
+#include "plugin/boundary.h"
 
 #include <utility>
 
@@ -104,6 +105,7 @@ void Kestrune::chooseWorkshopRow()
 void Kestrune::loadTrainingList()
 {
     loadTrainingMaps(kTrainingFileName, &trainingNotPlainText);
+    plantedFault("training_read");  // a test's fault after the read, inside onLoad's step
 }
 
 bool Kestrune::refreshTrainingList(bool* changedOnDisk, bool* settingsFileToo)

@@ -9,6 +9,7 @@
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"
 #include "maps/training_file.h"
+#include "plugin/boundary.h"
 #include "plugin/log.h"
 
 namespace {
@@ -83,6 +84,7 @@ void Kestrune::loadSettings()
     const bool keep = !reading.clean() || trainingFileToo;
     settingsOnDisk.kept = keep;
     settingsOnDisk.keptUnread = keep && (!reading.allRead || trainingFileToo);
+    plantedFault("settings_read");  // a test's fault after the read, before the values are taken
 
     requeue = values.requeue;
     stayInLobbyOnWin = false;

@@ -12,7 +12,9 @@
 #                            compiler launcher when it is installed; shows
 #                            CMake's warnings and errors, not its "-- " lines
 #   build_in DIR [ARGS...]   cmake --build DIR ARGS on every core, its progress paced
-#   ctest_in DIR [ARGS...]   ctest --test-dir DIR ARGS on every core, paced
+#   ctest_in DIR [ARGS...]   ctest --test-dir DIR ARGS on every core, paced,
+#                            what it said kept in DIR/ctest.log
+#   skipped_in DIR           how many tests the last ctest_in in DIR skipped
 #   paced LABEL [OPTIONS]    a stream of lines that never goes quiet for long
 
 kestrune_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -171,11 +173,18 @@ build_in() {
 }
 
 # Every test's own line shows ("12/118 Test #40: NAME ... Passed"); a test
-# that takes long is met by paced's "still running" line.
+# that takes long is met by paced's "still running" line. What CTest said is
+# kept in DIR/ctest.log, from which skipped_in counts the skipped tests.
 ctest_in() {
   local dir=$1
   shift
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" 2>&1 |
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" 2>&1 | tee "$dir/ctest.log" |
     paced ctest --count '^ *([0-9]+/[0-9]+) Test +#'
   return "${PIPESTATUS[0]}"
+}
+
+# How many tests the last ctest_in in DIR reported skipped: CTest lists
+# each at the end of its summary, "  12 - NAME (Skipped)".
+skipped_in() {
+  grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$1/ctest.log" 2>/dev/null || true
 }

@@ -42,17 +42,34 @@ export WINEDEBUG=-all                       # Wine's own diagnostics stay out of
 export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko installer
 export DISPLAY=                             # nothing here opens a window
 
-# The tests start many short Wine processes; the one wineserver stays up
-# between them by itself. At the end, however the run went, it is given a
-# minute to finish on its own, then stopped with whatever a timed-out test
-# left running in this prefix. Its socket folder, named after the prefix
-# folder's device and inode, is removed too, with the folder above it when no
-# other prefix's server is in it: Wine keeps it in /tmp/.wine-UID, Debian's
-# Wine in a wine-XXXXXX of the user's in $TMPDIR (else /tmp).
+# The tests start many short Wine processes. Each would start a wineserver
+# of its own when none is up, and the server ends a moment after its last
+# program: about 2.6 s at every next start. So one server is kept up for the
+# whole stage (wineserver -p), and one program is run on it first (without
+# that, a kept server once hung the first test until its timeout). What the
+# server and the programs it keeps for the prefix (services.exe and the
+# like) print goes to a file: handed the stage's own output, they would keep
+# whatever reads it waiting for them to end.
+#
+# At the end, however the run went, the server is stopped with whatever a
+# timed-out test left running in this prefix, and its socket folder, named
+# after the prefix folder's device and inode, is removed too, with the folder
+# above it when no other prefix's server is in it: Wine keeps it in
+# /tmp/.wine-UID, Debian's Wine in a wine-XXXXXX of the user's in $TMPDIR
+# (else /tmp).
+start_wine() {
+  local log="$build/wine-start.log"
+  mkdir -p "$WINEPREFIX"
+  # One already up for this prefix (a run cut short) serves as well.
+  wineserver -p </dev/null >"$log" 2>&1 || true
+  # The first program in a new prefix also makes it (wineboot, some seconds).
+  { timeout 300 wine cmd.exe /c exit </dev/null >>"$log" 2>&1 || echo "wine: the first program failed ($?)"
+    cat "$log"; } | paced "wine: the prefix's first program"
+}
 stop_wine() {
   [ -d "$WINEPREFIX" ] || return 0
-  timeout 60 wineserver -w 2>&1 | paced "wine: waiting for the wineserver to end" || true
   wineserver -k 2>/dev/null || true
+  timeout 60 wineserver -w 2>&1 | paced "wine: waiting for the wineserver to end" || true
   local server dir
   server=server-$(printf '%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
   for dir in "/tmp/.wine-$(id -u)/$server" "${TMPDIR:-/tmp}"/wine-*/"$server"; do
@@ -66,4 +83,5 @@ trap stop_wine EXIT
 # No benchmarks: nothing here runs them (nor are they built for Windows).
 configure "$build" -DCMAKE_TOOLCHAIN_FILE=$toolchain -DKESTRUNE_BENCH=OFF ${imgui[@]+"${imgui[@]}"}
 build_in "$build"
+start_wine
 ctest_in "$build"

@@ -10,8 +10,9 @@
 #   6. the player's build: the same in the MSVC ABI of the game's host with
 #      the host's Dear ImGui, when Microsoft's STL and the host's tree are at
 #      hand (scripts/test-windows.sh msvc, build-msvc/)
-# The last line says how many stages passed and which were skipped, and why;
-# "all tests passed" only when none was skipped. Nothing is left behind in
+# The last line says how many stages passed and which were skipped, and why,
+# and how many tests each stage that ran tests reported skipped; "all tests
+# passed" only when no stage was skipped. Nothing is left behind in
 # the system's temporary folder.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
@@ -89,18 +90,29 @@ number=0
 passed=0
 current=""
 skipped=()
+skipped_tests=()  # "DIR/ N" for each stage that ran tests
 
+# stage TITLE DIR COMMAND...: DIR is the build folder whose tests the stage
+# runs, "-" for none; its skipped tests are counted for the last line.
 stage() {
-  local title=$1
-  shift
+  local title=$1 dir=$2
+  shift 2
   number=$((number + 1))
   current=$title
   printf '\n=== %d/%d %s\n' "$number" "$total" "$title"
   local started=$SECONDS
+  [ "$dir" = - ] || rm -f "$dir/ctest.log"
   "$@"
   passed=$((passed + 1))
   current=""
-  printf '=== %d/%d %s: passed in %d s\n' "$number" "$total" "$title" $((SECONDS - started))
+  local skips=""
+  if [ "$dir" != - ]; then
+    local count
+    count=$(skipped_in "$dir")
+    skipped_tests+=("$dir/ ${count:-0}")
+    skips=", tests skipped: ${count:-0}"
+  fi
+  printf '=== %d/%d %s: passed in %d s%s\n' "$number" "$total" "$title" $((SECONDS - started)) "$skips"
 }
 
 skip() {
@@ -131,6 +143,11 @@ summary() {
     joined=$(printf '%s; ' "${skipped[@]}")
     line+="; skipped: ${joined%; }"
   fi
+  if [ "${#skipped_tests[@]}" -gt 0 ]; then
+    local counts
+    counts=$(printf '%s, ' "${skipped_tests[@]}")
+    line+="; tests skipped by stage: ${counts%, }"
+  fi
   printf '\n%s\n' "$line"
 }
 
@@ -145,21 +162,21 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-test.XXXXXX")
 chmod 755 "$scratch"
 export TMPDIR=$scratch
 
-stage "build and test (build/)" build_and_test
-stage "sanitizers (build-asan/)" sanitizers
+stage "build and test (build/)" build build_and_test
+stage "sanitizers (build-asan/)" build-asan sanitizers
 if [ "${#host_imgui_arg[@]}" -gt 0 ]; then
-  stage "built as the host: Dear ImGui from $host_imgui, host colour table (build-host/)" built_as_the_host
+  stage "built as the host: Dear ImGui from $host_imgui, host colour table (build-host/)" build-host built_as_the_host
 else
   skip "the host's Dear ImGui build" "$(kestrune_host_imgui_missing)"
 fi
-stage "fuzzing (build-fuzz/)" "$root/scripts/fuzz.sh"
-stage "the Windows build under Wine (build-win/)" "$root/scripts/test-windows.sh"
+stage "fuzzing (build-fuzz/)" - "$root/scripts/fuzz.sh"
+stage "the Windows build under Wine (build-win/)" build-win "$root/scripts/test-windows.sh"
 # The player's build: Microsoft's STL (its stl/ folder at the tag
 # msvc-build-tools-14.50) and the host's Dear ImGui.
 msvc_missing=$(kestrune_msvc_missing)
 if [ -z "$msvc_missing" ]; then
   stage "the Windows build in the MSVC ABI under Wine, with the host's Dear ImGui (build-msvc/)" \
-    "$root/scripts/test-windows.sh" msvc
+    build-msvc "$root/scripts/test-windows.sh" msvc
 else
   skip "the Windows build in the MSVC ABI" "$msvc_missing"
 fi

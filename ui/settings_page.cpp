@@ -233,6 +233,7 @@ void Kestrune::drawPage()
     // Decided once for the frame: the remove button goes with the picker.
     const bool trainingPicker = loadTraining && !trainingMaps.empty();
     drawPickers(*this, trainingPicker);
+    plantedFault("page_sections");  // a test's fault part way down the page (plugin/boundary.h)
 
     gap();
     drawTrainingButtons(*this, trainingPicker);

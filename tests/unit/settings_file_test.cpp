@@ -162,6 +162,42 @@ TEST(SettingsFile, SaveWritesThreeLinesAndReadsBack)
     }
 }
 
+// The identity lines after the seven integers: which of them count, and
+// what a line must hold to count at all.
+TEST(SettingsFile, IdentityLinesThatCount)
+{
+    struct Row {
+        const char* what;
+        std::string lines;  // after "0\n0 1 1\n0 1 0\n"
+        StoredChoice training, workshop;
+    };
+    const StoredChoice none{};
+    const Row rows[] = {
+        {"one of each", "training 1 B2\nworkshop 0 a/Arena.upk\n", {true, 1, "B2"}, {true, 0, "a/Arena.upk"}},
+        // of two lines for one list, the first counts
+        {"two workshop lines", "workshop 0 a/First.upk\nworkshop 0 b/Second.upk\n", none, {true, 0, "a/First.upk"}},
+        {"two training lines", "training 1 B2\ntraining 1 C3\n", {true, 1, "B2"}, none},
+        {"two of each, interleaved", "workshop 3 one.upk\ntraining 1 B2\nworkshop 4 two.upk\ntraining 2 C3\n",
+         {true, 1, "B2"}, {true, 3, "one.upk"}},
+        // a control byte cuts or hides what the line names: DEL as much as the others
+        {"DEL in a code", "training 1 B2\x7f\n", none, none},
+        {"DEL in a path", "workshop 0 a\x7f/Arena.upk\n", none, none},
+        {"DEL alone", "training 1 \x7f\n", none, none},
+        {"a line passed over, the next counts", "workshop 0 a\x7f.upk\nworkshop 0 b.upk\n", none, {true, 0, "b.upk"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        StoredSettings values;
+        parseSettings("0\n0 1 1\n0 1 0\n" + row.lines, values);
+        // As "INDEX IDENTITY", or "none", so that a failure shows both.
+        const auto shown = [](const StoredChoice& c) {
+            return c.stored ? std::to_string(c.index) + " " + c.identity : std::string("none");
+        };
+        EXPECT_EQ(shown(values.training), shown(row.training));
+        EXPECT_EQ(shown(values.workshop), shown(row.workshop));
+    }
+}
+
 // A save that cannot happen leaves the file as it was and reports it.
 TEST(SettingsFile, SaveIntoMissingFolderFails)
 {

@@ -38,7 +38,7 @@
 
 #if !defined(_WIN32)
 #  include <fcntl.h>
-#  include <sys/mman.h>
+#  include <sys/stat.h>
 #  include <unistd.h>
 #endif
 
@@ -901,6 +901,38 @@ TEST(SettingsPage, RowsAreToldApartOncePerChangeOfTheirList)
     EXPECT_EQ(p.driver.shownRows(), "Dribbles");
 }
 
+// A move or a rename leaves the list as long as it was: each row still
+// shows what tells it apart, not what stood at its place before.
+TEST(SettingsPage, RowsAreToldApartAfterAMoveOrARename)
+{
+    Page p;
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 1 0\n");
+    writeFile(kTrainingFileName, "A1,Dribbles\nB2,Dribbles\nC3,Aerials\n");
+    p.load();
+    struct Step {
+        const char* line;  // `ui` lines, then the open list's rows
+        const char* rows;
+    };
+    const Step steps[] = {
+        {"frame", "Dribbles  (A1)\nDribbles  (B2)\nAerials"},
+        {"click \"Move Up\"", "Dribbles  (B2)\nDribbles  (A1)\nAerials"},
+        {"click \"Move Down\"", "Dribbles  (A1)\nDribbles  (B2)\nAerials"},
+        // the last of its name: its own again, and the other one too
+        {"type \"Training Map Name\" Ceiling", "Dribbles  (A1)\nDribbles  (B2)\nAerials"},
+        {"click \"Rename Training Map\"", "Dribbles\nCeiling\nAerials"},
+        // and the name of another row taken
+        {"type \"Training Map Name\" Aerials", "Dribbles\nCeiling\nAerials"},
+        {"click \"Rename Training Map\"", "Dribbles\nAerials  (B2)\nAerials  (C3)"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        p.ui(step.line);
+        p.ui("open \"Training Packs\"");
+        EXPECT_EQ(p.driver.shownRows(), step.rows);
+        p.ui("close");
+    }
+}
+
 // Hovering a row says what it is, whether or not its label is its own: a
 // pack's code, a map's path below the mods folder.
 TEST(SettingsPage, HoveringARowShowsItsCodeOrPath)
@@ -1338,6 +1370,40 @@ TEST(SettingsPage, MoveUpAndDownCarryTheSelectedPack)
     }
 }
 
+// At either end a move has nowhere to go: nothing is written, and the page
+// says nothing of a save, before or after the file was read again.
+TEST(SettingsPage, AMoveAtEitherEndSaysNothing)
+{
+    struct Row {
+        const char* what;
+        std::int32_t index;
+        const char* click;
+        const char* edited;  // written by hand before the click; null: as loaded
+    };
+    const char* const kPacks = "A1,One\nB2,Two\nC3,Three";
+    const Row rows[] = {
+        {"first up", 0, "Move Up", nullptr},
+        {"last down", 2, "Move Down", nullptr},
+        // the file read again finds it at its end only now
+        {"last down once a line went", 1, "Move Down", "A1,One\nB2,Two"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, kPacks);
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 " + std::to_string(row.index) + " 0\n");
+        p.load();
+        if (row.edited)
+            writeFile(kTrainingFileName, row.edited);
+        p.ui("frame");
+        const std::string before = p.driver.shownPage();
+        p.ui(std::string("click \"") + row.click + "\"");
+        EXPECT_EQ(p.driver.shownPage(), before);
+        EXPECT_FALSE(pageShows(p, "could not")) << p.driver.shownPage();
+        EXPECT_EQ(readFile(kTrainingFileName), row.edited ? row.edited : kPacks);
+    }
+}
+
 TEST(SettingsPage, AMissingChosenPackIsNeitherMovedNorRenamed)
 {
     // The chosen pack "Z9" is in no row, so no row is selected, whatever the
@@ -1521,45 +1587,163 @@ TEST(SettingsPage, ListButtonsActOnWhatTheFileHoldsNow)
     }
 }
 
-TEST(SettingsPage, AnEditThatLeavesTheStampAsItWasIsNotLost)
+// A pack whose code cannot stand on a line of the settings file (a tab in
+// it) has no identity: its index alone says where it is. Once the file
+// changed under it, of the rows equal to it the nearest to where it stood is
+// the one the button acts on, not the first.
+TEST(SettingsPage, APackWithoutIdentityIsFoundNearestToWhereItStood)
+{
+    struct Row {
+        const char* what;
+        const char* click;
+        const char* packsAfter;
+    };
+    const Row rows[] = {
+        {"remove", "Remove Training Map", "K\t9,Two\nC3,Three\n"},
+        {"move up", "Move Up", "K\t9,Two\nK\t9,Two\nC3,Three\n"},
+        {"rename", "Rename Training Map", "K\t9,Two\nC3,Three\nK\t9,Renamed\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        // the second "K<tab>9,Two" is chosen; then the first line goes by hand
+        writeFile(kTrainingFileName, "A1,One\nK\t9,Two\nC3,Three\nK\t9,Two\n");
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 3 0\n");
+        p.load();
+        ASSERT_EQ(p.h.kestrune->trainingChoice, "");
+        writeFile(kTrainingFileName, "K\t9,Two\nC3,Three\nK\t9,Two\n");
+        p.ui("type \"Training Map Name\" Renamed");
+        p.ui(std::string("click \"") + row.click + "\"");
+        EXPECT_EQ(Page::readText(kTrainingFileName), row.packsAfter);
+    }
+}
+
+// Of rows with the chosen code, the one with the chosen pack's name is the
+// choice when the file changes under it, whatever is nearer: the name is
+// the one the pack has now, after a load, a pick or a rename.
+TEST(SettingsPage, OfRowsWithTheChosenCodeTheOneWithItsNameStaysChosen)
+{
+    struct Row {
+        const char* what;
+        const char* settings;
+        const char* before;  // `ui` lines before the hand edit; "" for none
+        const char* edited;  // the file as edited by hand
+        const char* chosen;  // after the next add, and at the index
+        std::int32_t index;
+    };
+    const Row rows[] = {
+        // the name the load found at the stored index
+        {"after a load", "0\n0 1 0\n0 1 0\ntraining 1 A1\n", "", "A1,Dribbles\nA1,Extra\nA1,Aerials", "Aerials", 2},
+        {"after a pick", "0\n0 1 0\n0 0 0\n", "pick \"Training Packs\" Aerials", "A1,Dribbles\nA1,Extra\nA1,Aerials",
+         "Aerials", 2},
+        // the new name, not the one it had
+        {"after a rename", "0\n0 1 0\n0 1 0\n", "type \"Training Map Name\" Ceiling\nclick \"Rename Training Map\"",
+         "A1,Ceiling\nA1,Dribbles\nA1,Aerials", "Ceiling", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, "A1,Dribbles\nA1,Aerials\n");
+        writeFile(kSettingsFileName, row.settings);
+        p.load();
+        std::string_view lines = row.before;
+        while (!lines.empty()) {
+            const std::size_t end = std::min(lines.find('\n'), lines.size());
+            p.ui(std::string(lines.substr(0, end)));
+            lines.remove_prefix(std::min(end + 1, lines.size()));
+        }
+        writeFile(kTrainingFileName, row.edited);
+        p.ui("type \"Training Map Code\" B2");
+        p.ui("type \"Training Map Name\" New");
+        p.ui("click \"Add Training Map\"");
+        ASSERT_EQ(trainingMaps.size(), 4u);
+        EXPECT_EQ(p.driver.shownIn("Training Packs"), row.chosen);
+        EXPECT_EQ(p.h.kestrune->trainingIndex, row.index);
+    }
+}
+
+// A read of the file that finds the chosen pack elsewhere saves its new
+// place at once, also when the click then has nothing to do.
+TEST(SettingsPage, AReadThatMovesTheChoiceSavesItEvenWhenTheClickDoesNothing)
+{
+    struct Row {
+        const char* what;
+        std::int32_t index;
+        const char* click;
+    };
+    const Row rows[] = {
+        {"rename to the name it has", 1, "Rename Training Map"},
+        {"move down from the end", 2, "Move Down"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, "A1,One\nB2,Two\nC3,Three\n");
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 " + std::to_string(row.index) + " 0\n");
+        p.load();
+        writeFile(kTrainingFileName, "Z0,Zero\nA1,One\nB2,Two\nC3,Three\n");
+        p.forgetSettingsFile();
+        p.ui("type \"Training Map Name\" Two");
+        p.ui(std::string("click \"") + row.click + "\"");
+        EXPECT_EQ(readFile(kTrainingFileName), "Z0,Zero\nA1,One\nB2,Two\nC3,Three\n") << "the click wrote it";
+        EXPECT_EQ(p.h.kestrune->trainingIndex, row.index + 1);
+        ASSERT_TRUE(p.settingsWritten());
+        EXPECT_EQ(storedTrainingIndex(), row.index + 1);
+    }
+}
+
+// A hand edit in place that keeps the file's size, its times set back after
+// it to what they were, as an editor that keeps them does (or as one made
+// within a tick of a coarse file clock leaves them): only reading the file
+// tells it changed.
+void editKeepingSizeAndTimes(const fs::path& file, std::size_t at, std::string_view bytes)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "made with a shared mapping of the file, as POSIX has it";
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    FILETIME created, accessed, written;
+    ASSERT_TRUE(GetFileTime(handle, &created, &accessed, &written));
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    DWORD wrote = 0;
+    EXPECT_TRUE(WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, &where));
+    EXPECT_TRUE(SetFileTime(handle, &created, &accessed, &written));
+    CloseHandle(handle);
 #else
-    // A hand edit that keeps the file's size and time stamp, as one made
-    // within a tick of a coarse file clock does: only reading the file tells
-    // it changed. Made here through a shared mapping whose page was already
-    // written through once, so later writes to it move no time stamp; a
-    // second link keeps the plugin's writes in place, in that same page.
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    EXPECT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+#endif
+}
+
+TEST(SettingsPage, AnEditThatLeavesTheStampAsItWasIsNotLost)
+{
     Page p;
     writeFile(kTrainingFileName, "A1,One\n");
-    fs::create_hard_link(kTrainingFileName, "second link");
     p.load();
-    const int fd = ::open(kTrainingFileName, O_RDWR);
-    ASSERT_GE(fd, 0);
-    constexpr std::size_t kPage = 4096;
-    auto* bytes = static_cast<char*>(::mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
-    ::close(fd);
-    ASSERT_NE(bytes, MAP_FAILED);
-    bytes[0] = 'A';  // the one write that moves the stamp
     p.ui("type \"Training Map Code\" B2");
     p.ui("type \"Training Map Name\" Two");
     p.ui("click \"Add Training Map\"");
-    ASSERT_EQ(readFile(kTrainingFileName), "A1,One\nB2,Two\n");
+    ASSERT_EQ(readFile(kTrainingFileName), onDisk("A1,One\nB2,Two\n"));
     const FileStamp written = stampOf(kTrainingFileName);
-    std::memcpy(bytes + 7, "X9", 2);
-    const bool sameStamp = stampOf(kTrainingFileName) == written;
-    if (sameStamp) {
-        p.ui("type \"Training Map Code\" C3");
-        p.ui("type \"Training Map Name\" Three");
-        p.ui("click \"Add Training Map\"");
-        EXPECT_EQ(readFile(kTrainingFileName), "A1,One\nX9,Two\nC3,Three\n");
-        EXPECT_EQ(trainingMaps, parseTrainingMaps(readFile(kTrainingFileName)));
-    }
-    ::munmap(bytes, kPage);
-    if (!sameStamp)
-        GTEST_SKIP() << "this system moved the stamp for a write through the mapping";
-#endif
+    editKeepingSizeAndTimes(kTrainingFileName, readFile(kTrainingFileName).find("B2"), "X9");
+    const FileStamp edited = stampOf(kTrainingFileName);
+    ASSERT_EQ(readFile(kTrainingFileName), onDisk("A1,One\nX9,Two\n"));
+    ASSERT_EQ(edited.size, written.size);
+    ASSERT_EQ(edited.modified, written.modified);
+    ASSERT_EQ(edited.inode, written.inode) << "edited in place";
+    p.ui("type \"Training Map Code\" C3");
+    p.ui("type \"Training Map Name\" Three");
+    p.ui("click \"Add Training Map\"");
+    EXPECT_EQ(readFile(kTrainingFileName), onDisk("A1,One\nX9,Two\nC3,Three\n"));
+    EXPECT_EQ(trainingMaps, parseTrainingMaps(readFile(kTrainingFileName)));
 }
 
 //-----------------------------------------------------------------------------

@@ -123,14 +123,6 @@ TEST(TrainingFile, AddingRewritesTheWholeFile)
     trainingMaps.clear();
 }
 
-#if !defined(_WIN32)
-
-namespace fs = std::filesystem;
-
-// Files the readers must not read: each loads as no file at all (an empty
-// list, settings unchanged), at once and without blocking; and the save
-// after it leaves the file as it is. A file of exactly the size limit is
-// read, and saved over.
 TEST(TrainingFile, ReadAgainTellsWhetherTheRowsChanged)
 {
     // The list in memory is "A1,One" and "B2,Two"; the file holds `bytes`.
@@ -174,6 +166,14 @@ TEST(TrainingFile, ReadAgainTellsWhetherTheRowsChanged)
     }
 }
 
+#if !defined(_WIN32)
+
+namespace fs = std::filesystem;
+
+// Files the readers must not read: each loads as no file at all (an empty
+// list, settings unchanged), at once and without blocking; and the save
+// after it leaves the file as it is. A file of exactly the size limit is
+// read, and saved over.
 TEST(TrainingFile, FilesThatAreNotRead)
 {
     struct Row {

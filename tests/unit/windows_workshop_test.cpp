@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -196,33 +197,38 @@ bool makeFolderSymlink(const fs::path& link, const fs::path& target)
     return isReparsePoint(link);
 }
 
-TEST(WindowsWorkshop, FoldersReachedThroughLinksAreNotEntered)
+struct LinkKind {
+    const char* what;
+    bool (*make)(const fs::path& link, const fs::path& target);
+};
+const LinkKind kLinkKinds[] = {
+    {"junction", makeJunction},
+    {"folder symbolic link", makeFolderSymlink},
+};
+
+// Each kind a test of its own: one the system cannot make is reported skipped.
+class WindowsWorkshopLinks : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(WindowsWorkshopLinks, FoldersReachedThroughThemAreNotEntered)
 {
-    struct Row {
-        const char* what;
-        bool (*make)(const fs::path& link, const fs::path& target);
-    };
-    const Row rows[] = {
-        {"junction", makeJunction},
-        {"folder symbolic link", makeFolderSymlink},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        ScratchDir dir;
-        const fs::path mods = dir.path() / "mods";
-        touch(mods / "Own.upk");
-        touch(dir.path() / "elsewhere" / "Linked.upk");
-        if (!row.make(mods / "Shortcut", dir.path() / "elsewhere")) {
-            // Wine cannot make either kind; the scenario workshop_links
-            // shows a Unix symbolic link instead.
-            std::printf("[ skipped  ] %s: cannot be made here\n", row.what);
-            continue;
-        }
-        scanWorkshopMaps(mods);
-        EXPECT_EQ(sortedRows(), std::vector<std::string>{(mods / "Own.upk").string() + " | Own"});
-    }
+    const LinkKind& kind = kLinkKinds[GetParam()];
+    ScratchDir dir;
+    const fs::path mods = dir.path() / "mods";
+    touch(mods / "Own.upk");
+    touch(dir.path() / "elsewhere" / "Linked.upk");
+    // Wine cannot make either kind; the scenario workshop_links shows a
+    // Unix symbolic link instead.
+    if (!kind.make(mods / "Shortcut", dir.path() / "elsewhere"))
+        GTEST_SKIP() << kind.what << ": cannot be made here";
+    scanWorkshopMaps(mods);
+    EXPECT_EQ(sortedRows(), std::vector<std::string>{(mods / "Own.upk").string() + " | Own"});
     workshopMaps.clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(, WindowsWorkshopLinks, ::testing::Range<std::size_t>(0, std::size(kLinkKinds)),
+                         [](const ::testing::TestParamInfo<std::size_t>& row) {
+                             return testing_support::testNameOf(kLinkKinds[row.param].what);
+                         });
 
 }  // namespace
 
