@@ -1587,11 +1587,11 @@ TEST(SettingsPage, ListButtonsActOnWhatTheFileHoldsNow)
     }
 }
 
-// A pack whose code cannot stand on a line of the settings file (a tab in
-// it) has no identity: its index alone says where it is. Once the file
-// changed under it, of the rows equal to it the nearest to where it stood is
-// the one the button acts on, not the first.
-TEST(SettingsPage, APackWithoutIdentityIsFoundNearestToWhereItStood)
+// Of two equal rows (one code, one name), the one nearest to where the
+// chosen pack stood is the choice once the file changed under it, not the
+// first: the page shows that one after the click that found the file
+// changed, and the next click acts on it.
+TEST(SettingsPage, OfEqualRowsTheNearestIsChosenOnceTheFileChanged)
 {
     struct Row {
         const char* what;
@@ -1599,21 +1599,30 @@ TEST(SettingsPage, APackWithoutIdentityIsFoundNearestToWhereItStood)
         const char* packsAfter;
     };
     const Row rows[] = {
-        {"remove", "Remove Training Map", "K\t9,Two\nC3,Three\n"},
-        {"move up", "Move Up", "K\t9,Two\nK\t9,Two\nC3,Three\n"},
-        {"rename", "Rename Training Map", "K\t9,Two\nC3,Three\nK\t9,Renamed\n"},
+        {"remove", "Remove Training Map", "K9,Two\nC3,Three\n"},
+        {"move up", "Move Up", "K9,Two\nK9,Two\nC3,Three\n"},
+        {"rename", "Rename Training Map", "K9,Two\nC3,Three\nK9,Renamed\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Page p;
-        // the second "K<tab>9,Two" is chosen; then the first line goes by hand
-        writeFile(kTrainingFileName, "A1,One\nK\t9,Two\nC3,Three\nK\t9,Two\n");
+        // the second "K9,Two" is chosen; then the first line goes by hand
+        writeFile(kTrainingFileName, "A1,One\nK9,Two\nC3,Three\nK9,Two\n");
         writeFile(kSettingsFileName, "0\n0 1 0\n0 3 0\n");
         p.load();
-        ASSERT_EQ(p.h.kestrune->trainingChoice, "");
-        writeFile(kTrainingFileName, "K\t9,Two\nC3,Three\nK\t9,Two\n");
+        ASSERT_EQ(p.h.kestrune->trainingIndex, 3);
+        writeFile(kTrainingFileName, "K9,Two\nC3,Three\nK9,Two\n");
         p.ui("type \"Training Map Name\" Renamed");
-        p.ui(std::string("click \"") + row.click + "\"");
+        // Two rows could be the pack the page showed: the first click only
+        // shows the list as it now is, with the nearer row chosen (row 2 of
+        // 0 and 2, the pack stood at 3); the second acts on that row.
+        const std::string click = std::string("click \"") + row.click + "\"";
+        p.ui(click);
+        EXPECT_EQ(Page::readText(kTrainingFileName), "K9,Two\nC3,Three\nK9,Two\n");
+        EXPECT_EQ(p.h.kestrune->settingsPage.listRefusal,
+                  "The training list changed on disk; check the chosen pack and click again.");
+        EXPECT_EQ(p.h.kestrune->trainingIndex, 2);
+        p.ui(click);
         EXPECT_EQ(Page::readText(kTrainingFileName), row.packsAfter);
     }
 }
