@@ -329,7 +329,7 @@ std::uintptr_t Host::localControllerAddress() const
 // Plugin lifecycle
 //-----------------------------------------------------------------------------
 
-bool Host::loadPlugin(const std::string& path, std::string* error)
+bool Host::loadPlugin(const std::filesystem::path& path, std::string* error)
 {
     using namespace BakkesMod::Plugin;
     if (module_) {
@@ -341,7 +341,7 @@ bool Host::loadPlugin(const std::string& path, std::string* error)
         return false;
     const auto* record = static_cast<const PluginDescriptor*>(findSymbol(module, "exports"));
     const auto fail = [&](std::string why) {
-        *error = path + ": " + why;
+        *error = pathText(path) + ": " + why;
         closeLibrary(module);
         return false;
     };
