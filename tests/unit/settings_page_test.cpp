@@ -527,12 +527,39 @@ TEST(SettingsPage, RowsShowTheirWholeLabelAndAClickSelectsThatRow)
     EXPECT_EQ(p.driver.shownRows(), "x##y  (X1)\nx\nx##y  (X3)\na###b\n lead");
     p.ui("pick \"Training Packs\" #2");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 2);
-    EXPECT_EQ(p.driver.shownIn("Training Packs"), "x");  // the preview stops at "##"
+    EXPECT_EQ(p.driver.shownIn("Training Packs"), "x##y  (X3)");  // the preview shows all, "##" too
     p.ui("pick \"Training Packs\" x");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
     p.ui("pick \"Training Packs\" \" lead\"");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 4);
     EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_training X5"});
+}
+
+// Dear ImGui's combo shows a preview only up to a "##": the closed picker
+// shows the chosen name whole all the same, as the open list does.
+TEST(SettingsPage, ThePreviewShowsTheWholeName)
+{
+    const char* const labels[] = {
+        "Drills ## Week 2",  // a pair in the middle
+        "a###b",             // three in a row
+        "####",              // nothing but
+        "##lead",            // at the start
+        "end##",             // at the end
+        "Drill #1",          // one alone, as it always showed
+    };
+    for (const char* label : labels) {
+        SCOPED_TRACE(label);
+        Page p;
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
+        writeFile(kTrainingFileName, std::string("A1,") + label + "\n");
+        p.load();
+        EXPECT_EQ(p.driver.shownIn("Training Packs"), label);
+        // Open, the list shows the same name, and picking it keeps the preview.
+        p.ui("open \"Training Packs\"");
+        EXPECT_EQ(p.driver.shownRows(), label);
+        p.ui("pick \"Training Packs\" #0");
+        EXPECT_EQ(p.driver.shownIn("Training Packs"), label);
+    }
 }
 
 TEST(SettingsPage, IndexOutsideItsListStaysUntilARowIsClicked)
