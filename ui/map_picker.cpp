@@ -105,6 +105,11 @@ const std::vector<std::string>& tailsOf(Kestrune& plugin, const MapList& list, R
 // folder, cut as a label is.
 void rowTooltip(const Kestrune& plugin, const MapChoice& row, RowsApart apart)
 {
+    // A workshop map with no path the game can be given (maps/workshop_scan.h).
+    if (apart != RowsApart::byCode && row.loadArg.empty()) {
+        ImGui::SetTooltip("cannot be loaded: its path has characters outside the system's code page");
+        return;
+    }
     const std::string what = apart == RowsApart::byCode ? row.loadArg : pathBelowModsFolder(plugin, row);
     const std::size_t shown = shownLabelBytes(what);
     ImGui::SetTooltip("%.*s%s", static_cast<int>(shown), what.data(), shown < what.size() ? "..." : "");

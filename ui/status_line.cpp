@@ -1,7 +1,8 @@
-// The settings page's status line: "N workshop maps in <folder>", on a
-// second line what kept the last scan from the whole folder (or, for a
-// folder too long to be one, "N workshop maps" and why), and while the
-// settings file cannot be written, why.
+// The settings page's status line: "N workshop maps in <folder>", on the
+// lines after it how many of them cannot be loaded (Windows: their paths
+// lie outside the narrow code page) and what kept the last scan from the
+// whole folder (or, for a folder too long to be one, "N workshop maps" and
+// why), and while the settings file cannot be written, why.
 //
 // Index:
 //   - Wrapping
@@ -97,6 +98,12 @@ void drawStatusLine(Kestrune& plugin)
             if (shown < folder.size())
                 line.text += "...";
         }
+        // Maps the game cannot be given (their rows say nothing of it): the
+        // player sees why they do not load, and can rename them.
+        if (const std::size_t n = scan.unloadable; n != 0)
+            line.text += "\n" + std::to_string(n) +
+                         (n == 1 ? " map cannot be loaded: its path has" : " maps cannot be loaded: their paths have") +
+                         " characters outside the system's code page";
         // So that the player sees the folder is the wrong one.
         if (scan.stoppedAfter != 0)
             line.text += "\nMods folder scan stopped after " + std::to_string(scan.stoppedAfter) + " entries";
