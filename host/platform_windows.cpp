@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -34,19 +33,11 @@ void closeLibrary(void* library)
 
 std::filesystem::path programDirectory()
 {
-    // The call cuts a path that does not fit and says so only by filling the
-    // buffer: grow until it fits. Long paths reach 32767 characters.
-    std::vector<wchar_t> buffer(MAX_PATH);
-    while (buffer.size() <= 32768) {
-        const DWORD size = static_cast<DWORD>(buffer.size());
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
-        if (length == 0)
-            return {};
-        if (length < size)
-            return std::filesystem::path(std::wstring(buffer.data(), length)).parent_path();
-        buffer.resize(buffer.size() * 2);
-    }
-    return {};
+    // Wide, as the folder is named: a narrow form may not exist.
+    std::wstring path(32768, L'\0');  // the longest path there is
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    path.resize(length);
+    return std::filesystem::path(path).parent_path();
 }
 
 std::string pathText(const std::filesystem::path& path)
