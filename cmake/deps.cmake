@@ -164,6 +164,20 @@ else()
   target_link_libraries(kestrune_fmt INTERFACE fmt::fmt)
 endif()
 
+# ---- CLI11 ---------------------------------------------------------------------
+# The host program's command line. Header-only; a cross build takes its
+# headers alone, as it does fmt's, without the rest of /usr/include.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(KESTRUNE_CLI11_INCLUDE "${CMAKE_BINARY_DIR}/cli11-include")
+  file(COPY /usr/include/CLI DESTINATION "${KESTRUNE_CLI11_INCLUDE}")
+  add_library(kestrune_cli11 INTERFACE)
+  target_include_directories(kestrune_cli11 SYSTEM INTERFACE "${KESTRUNE_CLI11_INCLUDE}")
+else()
+  find_package(CLI11 CONFIG REQUIRED)
+  add_library(kestrune_cli11 INTERFACE)
+  target_link_libraries(kestrune_cli11 INTERFACE CLI11::CLI11)
+endif()
+
 # ---- GoogleTest ------------------------------------------------------------------
 if(KESTRUNE_TESTS AND WIN32 AND CMAKE_CROSSCOMPILING)
   # Debian's googletest package ships the sources, to be built with whatever

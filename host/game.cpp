@@ -369,7 +369,7 @@ BakkesMod::Plugin::PluginSettingsWindow* settingsWindowOf(BakkesMod::Plugin::Bak
 }  // namespace
 
 KESTRUNE_PLUGIN_BASE_UNCHECKED
-bool Host::loadPlugin(const std::string& path, std::string* error)
+bool Host::loadPlugin(const std::filesystem::path& path, std::string* error)
 {
     using namespace BakkesMod::Plugin;
     if (module_) {
@@ -381,7 +381,7 @@ bool Host::loadPlugin(const std::string& path, std::string* error)
         return false;
     const auto* record = static_cast<const PluginDescriptor*>(findSymbol(module, "exports"));
     const auto fail = [&](std::string why) {
-        *error = path + ": " + why;
+        *error = pathText(path) + ": " + why;
         closeLibrary(module);
         return false;
     };

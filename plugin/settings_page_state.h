@@ -98,6 +98,9 @@ struct SettingsPage {
     // A label drawn with its tail is cut so that both fit kLabelShownBytes.
     char previewBuffer[kLabelShownBytes + 4] = {};
     std::string missingPreview;
+    // A preview with "##" in it, as the combo is given it to show whole
+    // (ui/map_picker.cpp, wholePreview).
+    std::string wholePreview;
     RowTails trainingTails;
     RowTails workshopTails;
     StatusLine statusLine;

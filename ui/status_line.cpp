@@ -1,7 +1,9 @@
-// The settings page's status line: "N workshop maps in <folder>", and on a
-// second line what kept the last scan from the whole folder (or, for a
-// folder too long to be one, "N workshop maps" and why). Why the settings
-// could not be saved is said under the map types (ui/settings_page.cpp).
+// The settings page's status line: "N workshop maps in <folder>", on the
+// lines after it how many of them cannot be loaded (Windows: their paths
+// lie outside the narrow code page) and what kept the last scan from the
+// whole folder (or, for a folder too long to be one, "N workshop maps" and
+// why). Why the settings could not be saved is said under the map types
+// (ui/settings_page.cpp).
 //
 // Index:
 //   - Wrapping
@@ -94,6 +96,12 @@ void drawStatusLine(Kestrune& plugin)
             if (shown < folder.size())
                 line.text += "...";
         }
+        // Maps the game cannot be given (their rows say nothing of it): the
+        // player sees why they do not load, and can rename them.
+        if (const std::size_t n = scan.unloadable; n != 0)
+            line.text += "\n" + std::to_string(n) +
+                         (n == 1 ? " map cannot be loaded: its path has" : " maps cannot be loaded: their paths have") +
+                         " characters outside the system's code page";
         // So that the player sees the folder is the wrong one.
         if (scan.stoppedAfter != 0)
             line.text += "\nMods folder scan stopped after " + std::to_string(scan.stoppedAfter) + " entries";

@@ -16,6 +16,9 @@ MatchEndStep cmd(std::string text) { return {MatchEndStep::Command, std::move(te
 MatchEndStep log(std::string text) { return {MatchEndStep::Log, std::move(text)}; }
 const MatchEndStep kStay = log("Skipping all post-match loads, staying in lobby");
 const MatchEndStep kUnsafe = log("Skipping unsafe map argument");
+// A workshop row without an argument: its path has no narrow form (maps/workshop_scan.h).
+const MatchEndStep kUnloadable =
+    log("Chosen workshop map cannot be loaded, its path has characters outside the system's code page: row");
 const MatchEndStep kQueue = cmd("queue");
 const MatchEndStep kNext = {MatchEndStep::NextMaps, {}};
 
@@ -182,7 +185,8 @@ TEST(MatchEnd, UnsafeArgumentsAreNotSent)
         {"tab", "AB\tCD", false, false, false},
         {"nul", std::string("AB\0CD", 5), false, false, false},
         {"delete", "AB\x7f", false, false, false},
-        // no argument at all: a malformed command for every load
+        // no argument at all: a malformed command for every load (a workshop
+        // row has none when its path has no narrow form, and says so below)
         {"empty", "", false, false, false},
         // a space would split an unquoted argument in two
         {"space", "AB CD", false, true, false},
@@ -212,9 +216,11 @@ TEST(MatchEnd, UnsafeArgumentsAreNotSent)
             k.loadTraining = load.sent == &Row::training;
             k.loadWorkshop = load.sent == &Row::workshop;
             k.loadFreeplay = load.sent == &Row::freeplay;
+            const bool unloadable = row.arg.empty() && load.sent == &Row::workshop;
             const Steps want = row.*load.sent
                                    ? Steps{cmd(std::string(load.prefix) + " " + load.quote + row.arg + load.quote), kQueue}
-                                   : Steps{kUnsafe, kQueue};
+                               : unloadable ? Steps{kUnloadable, kQueue}
+                                            : Steps{kUnsafe, kQueue};
             EXPECT_EQ(decideMatchEnd(k, list, list, list), want);
         }
     }

@@ -528,12 +528,39 @@ TEST(SettingsPage, RowsShowTheirWholeLabelAndAClickSelectsThatRow)
     EXPECT_EQ(p.driver.shownRows(), "x##y  (X1)\nx\nx##y  (X3)\na###b\n lead");
     p.ui("pick \"Training Packs\" #2");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 2);
-    EXPECT_EQ(p.driver.shownIn("Training Packs"), "x");  // the preview stops at "##"
+    EXPECT_EQ(p.driver.shownIn("Training Packs"), "x##y  (X3)");  // the preview shows all, "##" too
     p.ui("pick \"Training Packs\" x");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
     p.ui("pick \"Training Packs\" \" lead\"");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 4);
     EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_training X5"});
+}
+
+// Dear ImGui's combo shows a preview only up to a "##": the closed picker
+// shows the chosen name whole all the same, as the open list does.
+TEST(SettingsPage, ThePreviewShowsTheWholeName)
+{
+    const char* const labels[] = {
+        "Drills ## Week 2",  // a pair in the middle
+        "a###b",             // three in a row
+        "####",              // nothing but
+        "##lead",            // at the start
+        "end##",             // at the end
+        "Drill #1",          // one alone, as it always showed
+    };
+    for (const char* label : labels) {
+        SCOPED_TRACE(label);
+        Page p;
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
+        writeFile(kTrainingFileName, std::string("A1,") + label + "\n");
+        p.load();
+        EXPECT_EQ(p.driver.shownIn("Training Packs"), label);
+        // Open, the list shows the same name, and picking it keeps the preview.
+        p.ui("open \"Training Packs\"");
+        EXPECT_EQ(p.driver.shownRows(), label);
+        p.ui("pick \"Training Packs\" #0");
+        EXPECT_EQ(p.driver.shownIn("Training Packs"), label);
+    }
 }
 
 TEST(SettingsPage, IndexOutsideItsListStaysUntilARowIsClicked)
@@ -1895,6 +1922,81 @@ TEST(SettingsPage, RescanKeepsTheSelectedMapWhereverItNowStands)
     EXPECT_EQ(workshopMaps.size(), 2u);
     EXPECT_EQ(p.h.kestrune->workshopIndex, before);
     EXPECT_FALSE(p.settingsWritten());
+}
+
+// Workshop maps are drawn with the names the player gave their files, and
+// the filter finds them as typed. On Windows the scan reads the names wide:
+// a name the narrow code page cannot hold is listed as well, and the status
+// line says that it cannot be loaded.
+TEST(SettingsPage, WorkshopNamesShowAsWrittenAndAreFoundAsTyped)
+{
+    Page p;
+    const fs::path mods = fs::absolute(p.dir.path()) / "mods";
+    const fs::path cafe = mods / fs::path(u8"Caf\u00e9.upk");
+    const fs::path uber = mods / fs::path(u8"\u00dcber.upk");
+    for (const fs::path& file : {cafe, uber, mods / "Plain.upk"})
+        writeFile(file, "");
+    writeFile(kSettingsFileName, "0\n0 0 1\n0 0 0\n");
+    p.load();
+    p.h.console("kestrune_mods_folder " + mods.string());
+    ASSERT_EQ(workshopMaps.size(), 3u);
+    // Dear ImGui's filter compares a text's first byte through the C
+    // library's toupper, which glibc answers for a byte past 0x7F with a
+    // value no char holds: there a text typed must not start with one.
+    // Windows' own answers it as it is.
+#if defined(_WIN32)
+    const char* const typed[] = {"\u00dcber", "\u00e9"};
+#else
+    const char* const typed[] = {"ber", "af\u00e9"};
+#endif
+    p.ui("open \"Workshop Maps\"");
+    p.ui(std::string("type Filter ") + typed[0]);
+    EXPECT_EQ(p.driver.shownRows(), "\u00dcber");
+    p.ui(std::string("type Filter ") + typed[1]);
+    EXPECT_EQ(p.driver.shownRows(), "Caf\u00e9");
+    // The game is given the path in the code page of narrow file names.
+    const auto narrow = [](const fs::path& path) {
+#if defined(_WIN32)
+        const std::wstring& wide = path.native();
+        const int wideLength = static_cast<int>(wide.size());
+        const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+        std::string out(static_cast<std::size_t>(length), '\0');
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, out.data(), length, nullptr, nullptr);
+        return out;
+#else
+        return path.string();
+#endif
+    };
+    p.ui("pick \"Workshop Maps\" Caf\u00e9");
+    EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_workshop \"" + narrow(cafe) + "\""});
+    EXPECT_TRUE(pageShows(p, "3 workshop maps in"));
+    EXPECT_FALSE(pageShows(p, "cannot be loaded"));
+
+#if defined(_WIN32)
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "a name outside the code page is chosen for code page 1252, not " << GetACP();
+    // Japanese, outside code page 1252: listed by its name, with no path to
+    // give the game, and counted on the status line.
+    const HANDLE made = CreateFileW((mods / L"\u65e5\u672c.upk").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    p.ui("click \"Rescan Workshop Maps\"");
+    ASSERT_EQ(workshopMaps.size(), 4u);
+    const std::string japanese = "\xe6\x97\xa5\xe6\x9c\xac";
+    const auto row = std::find_if(workshopMaps.begin(), workshopMaps.end(),
+                                  [&](const MapChoice& map) { return map.label == japanese; });
+    ASSERT_NE(row, workshopMaps.end());
+    EXPECT_EQ(row->loadArg, "");
+    EXPECT_TRUE(pageShows(p, "1 map cannot be loaded: its path has characters outside the system's code page"))
+        << p.driver.shownPage();
+    p.ui("pick \"Workshop Maps\" #" + std::to_string(row - workshopMaps.begin()));
+    p.h.take();
+    p.h.console("kestrune_enabled 1");
+    p.h.host.runFunction(sim::kMatchEnded);
+    EXPECT_EQ(p.h.take(), std::vector<std::string>{"log: Chosen workshop map cannot be loaded, its path has characters "
+                                                   "outside the system's code page: " + japanese});
+#endif
 }
 
 TEST(SettingsPage, RescanOfAMissingFolderSaysSoEachTime)
