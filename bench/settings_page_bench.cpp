@@ -17,7 +17,11 @@
 //   - for scale, what telling apart 100,000 workshop maps of shared names
 //     costs once, after a change of the list, against the page closed;
 //   - for scale, one stat of the settings file (what the save's check makes
-//     at each of its looks), against the page closed.
+//     at each of its looks), against the page closed;
+//   - for scale, the page's look at the host's Dear ImGui context, made once
+//     for each context the host hands over, before the first frame drawn on
+//     it, against the page closed (the frames after it only compare the
+//     context's address).
 // The settings file goes to a folder under the current directory, so the
 // open-list figure is that of the disk the program is started on. Each
 // benchmark runs several times, interleaved in random order; the ratios
@@ -29,6 +33,7 @@
 #include "maps/settings_save_check.h"
 #include "plugin/Kestrune.h"
 #include "plugin/exports.h"
+#include "ui/host_imgui_check.h"
 #include "ui/page_items.h"
 #include "ui/settings_page.h"
 
@@ -406,6 +411,20 @@ void StatOfSettingsFile(benchmark::State& state)
 }
 BENCHMARK(StatOfSettingsFile)->UseRealTime();
 
+// The look at the host's context: some twenty reads of its memory, each a
+// system call, inside the host's window as the page makes it.
+void CheckHostContext(benchmark::State& state)
+{
+    g_bench->closeLists();
+    ImGui::NewFrame();
+    ImGui::Begin("Kestrune###settings");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hostContextMisfit(g_bench->context));
+    ImGui::End();
+    ImGui::Render();
+}
+BENCHMARK(CheckHostContext)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -448,6 +467,7 @@ int main(int argc, char** argv)
             reporter.printRatio("100,000-row list, every label shared by two rows, open / \"Maps\" list open (target <= 2)", "FrameTrainingOpen100kShared/real_time", "FramePageMapsOpen/real_time");
             reporter.printRatio("telling apart 100,000 workshop maps of shared names, once / page closed", "TellApart100kWorkshopMaps/real_time", "FramePageClosed/real_time");
             reporter.printRatio("one stat of the settings file / page closed", "StatOfSettingsFile/real_time", "FramePageClosed/real_time");
+            reporter.printRatio("the look at the host's context, once per context / page closed", "CheckHostContext/real_time", "FramePageClosed/real_time");
         } else {
             std::fprintf(stderr,
                          "settings_page_bench: the bare widgets stand %.0f px tall in %d vertices, the page %.0f px "

@@ -152,7 +152,9 @@ void makeLoadFolder()
     StoredSettings settings;
     settings.loadWorkshop = true;
     settings.workshopIndex = static_cast<std::int32_t>(workshopMaps.size()) - 1;
-    settings.workshop = {true, settings.workshopIndex, workshopIdentity(workshopMaps.back().loadArg, mods)};
+    settings.workshop.stored = true;
+    settings.workshop.index = settings.workshopIndex;
+    settings.workshop.identity = workshopIdentity(workshopMaps.back().loadArg, mods);
     writeSettingsFile(loadFolder() / kSettingsFileName, settings);
     replaceWorkshopMaps({});
 }

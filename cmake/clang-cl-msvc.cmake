@@ -65,12 +65,14 @@ set(CMAKE_C_COMPILER "${runtime}/bin/clang-cl")
 set(CMAKE_CXX_COMPILER "${runtime}/bin/clang-cl")
 
 # ccache tells the compilers apart by the name they are called by, after
-# following links: it sees clang-19 and takes /c for a file to link. Told the
-# compiler's kind, it caches clang-cl's compiles as it caches the others'.
+# following links: it sees clang-19 and takes /c for a file to link. And it
+# takes the source's absolute path, which begins with '/', for one of cl's
+# options. Through cmake/msvc/ccache_launcher.sh it is told the compiler's
+# kind and given the source by a relative path, and caches clang-cl's
+# compiles as it caches the others'.
 foreach(lang C CXX)
-  if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache$" AND NOT CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "COMPILERTYPE")
-    set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_COMPILERTYPE=clang-cl ${CMAKE_${lang}_COMPILER_LAUNCHER}
-        CACHE STRING "" FORCE)
+  if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "ccache$")
+    set(CMAKE_${lang}_COMPILER_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/msvc/ccache_launcher.sh" CACHE STRING "" FORCE)
   endif()
 endforeach()
 
@@ -111,7 +113,17 @@ list(TRANSFORM stl_sources PREPEND "${KESTRUNE_MSVC_STL_DIR}/src/")
 file(GLOB layer_sources "${layer}/src/*.cpp")
 list(APPEND layer_sources ${stl_sources})
 set(runtime_lib "${runtime}/kestrune_msvcrt.lib")
+# The sources it was made from are kept beside it: one added or gone makes
+# it again, as a changed one does.
+set(runtime_list "${runtime}/kestrune_msvcrt.sources")
+set(made_from)
+if(EXISTS "${runtime_list}")
+  file(READ "${runtime_list}" made_from)
+endif()
 set(stale FALSE)
+if(NOT made_from STREQUAL "${layer_sources}")
+  set(stale TRUE)
+endif()
 foreach(source IN LISTS layer_sources ITEMS ${CMAKE_CURRENT_LIST_FILE})
   if(NOT EXISTS "${runtime_lib}" OR "${source}" IS_NEWER_THAN "${runtime_lib}")
     set(stale TRUE)
@@ -143,10 +155,12 @@ if(stale)
     endif()
     list(APPEND objects "${runtime}/${name}.obj")
   endforeach()
+  file(REMOVE "${runtime_lib}")
   execute_process(COMMAND "${CMAKE_AR}" /nologo /out:${runtime_lib} ${objects} RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "cmake/msvc: cannot make ${runtime_lib}")
   endif()
+  file(WRITE "${runtime_list}" "${layer_sources}")
 endif()
 
 # ---- Import libraries, from Wine's DLLs ----------------------------------------------

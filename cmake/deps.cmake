@@ -11,30 +11,100 @@
 # OpenGL 3 backend carries its own loader (imgui_impl_opengl3_loader.h, as in
 # Debian's 1.86). imgui_tables.cpp came in 1.80.
 
-# The host's configuration: a copy of the tree in the build folder with the
-# host's extra style colour (cmake/host_colours.cmake). Everything from here
-# on, the module, the host program and the tests, builds from that copy; the
-# stock tree stays at hand for a test that shows the difference.
-set(KESTRUNE_IMGUI_STOCK_DIR "${KESTRUNE_IMGUI_DIR}")
-if(KESTRUNE_IMGUI_HOST_COLOURS)
-  set(host_tree "${CMAKE_BINARY_DIR}/imgui-host")
-  execute_process(COMMAND ${CMAKE_COMMAND} "-DFROM=${KESTRUNE_IMGUI_STOCK_DIR}" "-DTO=${host_tree}"
-                          -P ${CMAKE_CURRENT_LIST_DIR}/host_colours.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/imgui_release.cmake)
+
+# The host's configuration of the stock tree STOCK: a copy in the build
+# folder with the host's extra style colour (cmake/host_colours.cmake), its
+# path into OUT. Fails the configure when the copy is not the host's layout.
+function(make_host_tree stock out)
+  set(copy "${CMAKE_BINARY_DIR}/imgui-host")
+  execute_process(COMMAND ${CMAKE_COMMAND} "-DFROM=${stock}" "-DTO=${copy}"
+                          -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/host_colours.cmake
                   RESULT_VARIABLE failed)
   if(failed)
-    message(FATAL_ERROR "Cannot make the host's Dear ImGui configuration from ${KESTRUNE_IMGUI_STOCK_DIR}")
+    message(FATAL_ERROR "Cannot make the host's Dear ImGui configuration from ${stock}")
+  endif()
+  imgui_release("${copy}" release colours)
+  host_imgui_refusal("${release}" "${colours}" why)
+  if(why)
+    message(FATAL_ERROR "${stock} is not the host's Dear ImGui: ${why}. Set KESTRUNE_HOST_IMGUI_DIR to the "
+                        "host's own tree (such as the one its SDK ships)")
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${CMAKE_CURRENT_LIST_DIR}/host_colours.cmake
-               ${KESTRUNE_IMGUI_STOCK_DIR}/imgui.h ${KESTRUNE_IMGUI_STOCK_DIR}/imgui.cpp
-               ${KESTRUNE_IMGUI_STOCK_DIR}/imgui_draw.cpp)
-  # Shadows the cache entry for the rest of the project.
-  set(KESTRUNE_IMGUI_DIR "${host_tree}")
+               ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/host_colours.cmake
+               ${stock}/imgui.h ${stock}/imgui.cpp ${stock}/imgui_draw.cpp)
+  set(${out} "${copy}" PARENT_SCOPE)
+endfunction()
+
+# The tree this build draws with (KESTRUNE_IMGUI_DIR from here on: the
+# module, the host program and the tests all build from it), and the stock
+# tree it was made from (KESTRUNE_IMGUI_STOCK_DIR, for a test that shows the
+# difference).
+if(KESTRUNE_IMGUI_HOST_COLOURS)
+  if(NOT EXISTS "${KESTRUNE_HOST_IMGUI_DIR}/imgui.cpp")
+    message(FATAL_ERROR "No Dear ImGui tree at ${KESTRUNE_HOST_IMGUI_DIR}: the host's build (KESTRUNE_IMGUI_HOST_COLOURS, "
+                        "on by default in the MSVC ABI) needs the host's own Dear ImGui 1.7x tree, such as the one "
+                        "its SDK ships: set KESTRUNE_HOST_IMGUI_DIR to it")
+  endif()
+  set(KESTRUNE_IMGUI_STOCK_DIR "${KESTRUNE_HOST_IMGUI_DIR}")
+  make_host_tree("${KESTRUNE_IMGUI_STOCK_DIR}" built_tree)
+  set(configuration "the host's configuration")
+else()
+  if(NOT EXISTS "${KESTRUNE_IMGUI_DIR}/imgui.cpp")
+    message(FATAL_ERROR "No Dear ImGui tree at ${KESTRUNE_IMGUI_DIR}: run scripts/setup.sh "
+                        "(it unpacks Dear ImGui ${KESTRUNE_IMGUI_PINNED} there) or set KESTRUNE_IMGUI_DIR")
+  endif()
+  set(KESTRUNE_IMGUI_STOCK_DIR "${KESTRUNE_IMGUI_DIR}")
+  set(built_tree "${KESTRUNE_IMGUI_DIR}")
+  set(configuration "stock")
+endif()
+imgui_release("${built_tree}" KESTRUNE_IMGUI_VERSION KESTRUNE_IMGUI_COLOURS)
+
+# What the build is meant to have: the release and colour count that its
+# programs must report (host_version_imgui), taken from what was asked for
+# rather than read back from the tree in use. Asked for the host's build,
+# that is the host tree's release with the host's table; and so it is in the
+# MSVC ABI, the player's build, whatever was asked: built there with another
+# Dear ImGui, its tests fail.
+if(KESTRUNE_IMGUI_HOST_COLOURS OR MSVC)
+  imgui_release("${KESTRUNE_HOST_IMGUI_DIR}" KESTRUNE_IMGUI_EXPECTED_RELEASE stock_colours)
+  set(KESTRUNE_IMGUI_EXPECTED_COLOURS ${KESTRUNE_HOST_IMGUI_COLOURS})
+else()
+  imgui_release("${KESTRUNE_IMGUI_STOCK_DIR}" KESTRUNE_IMGUI_EXPECTED_RELEASE KESTRUNE_IMGUI_EXPECTED_COLOURS)
 endif()
 
-file(STRINGS "${KESTRUNE_IMGUI_DIR}/imgui.h" version_line REGEX "^#define IMGUI_VERSION +\"")
-string(REGEX REPLACE ".*\"(.*)\".*" "\\1" KESTRUNE_IMGUI_VERSION "${version_line}")
-message(STATUS "Dear ImGui ${KESTRUNE_IMGUI_VERSION} from ${KESTRUNE_IMGUI_DIR}")
+# Trees of other releases or tables, each for a host program that meets this
+# build's module (tests/CMakeLists.txt): in the host's build, the project's
+# own tree and the host's stock one; otherwise the host's configuration,
+# when its tree is at hand. A tree with this build's release and table is no
+# other.
+set(KESTRUNE_IMGUI_OTHER_DIRS)
+if(KESTRUNE_IMGUI_HOST_COLOURS)
+  foreach(tree IN ITEMS "${KESTRUNE_IMGUI_DIR}" "${KESTRUNE_HOST_IMGUI_DIR}")
+    if(EXISTS "${tree}/imgui.cpp")
+      list(APPEND KESTRUNE_IMGUI_OTHER_DIRS "${tree}")
+    endif()
+  endforeach()
+elseif(EXISTS "${KESTRUNE_HOST_IMGUI_DIR}/imgui.cpp")
+  make_host_tree("${KESTRUNE_HOST_IMGUI_DIR}" host_tree)
+  list(APPEND KESTRUNE_IMGUI_OTHER_DIRS "${host_tree}")
+endif()
+list(REMOVE_DUPLICATES KESTRUNE_IMGUI_OTHER_DIRS)
+set(others)
+foreach(tree IN LISTS KESTRUNE_IMGUI_OTHER_DIRS)
+  imgui_release("${tree}" release colours)
+  if(NOT (release STREQUAL KESTRUNE_IMGUI_VERSION AND colours STREQUAL KESTRUNE_IMGUI_COLOURS))
+    list(APPEND others "${tree}")
+  endif()
+endforeach()
+set(KESTRUNE_IMGUI_OTHER_DIRS ${others})
+
+# Shadows the cache entry for the rest of the project.
+set(KESTRUNE_IMGUI_DIR "${built_tree}")
+# As the module's version resource says it too (plugin/version.rc.in).
+set(KESTRUNE_IMGUI_BUILT "Dear ImGui ${KESTRUNE_IMGUI_VERSION}, ${KESTRUNE_IMGUI_COLOURS} style colours")
+# Shown by the scripts, which show CMake's own "-- " lines only on failure.
+message(NOTICE "${KESTRUNE_IMGUI_BUILT} (${configuration}), from ${KESTRUNE_IMGUI_DIR}")
 
 # The library's own sources in tree DIR.
 function(imgui_sources dir out)
@@ -94,6 +164,20 @@ else()
   target_link_libraries(kestrune_fmt INTERFACE fmt::fmt)
 endif()
 
+# ---- CLI11 ---------------------------------------------------------------------
+# The host program's command line. Header-only; a cross build takes its
+# headers alone, as it does fmt's, without the rest of /usr/include.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(KESTRUNE_CLI11_INCLUDE "${CMAKE_BINARY_DIR}/cli11-include")
+  file(COPY /usr/include/CLI DESTINATION "${KESTRUNE_CLI11_INCLUDE}")
+  add_library(kestrune_cli11 INTERFACE)
+  target_include_directories(kestrune_cli11 SYSTEM INTERFACE "${KESTRUNE_CLI11_INCLUDE}")
+else()
+  find_package(CLI11 CONFIG REQUIRED)
+  add_library(kestrune_cli11 INTERFACE)
+  target_link_libraries(kestrune_cli11 INTERFACE CLI11::CLI11)
+endif()
+
 # ---- GoogleTest ------------------------------------------------------------------
 if(KESTRUNE_TESTS AND WIN32 AND CMAKE_CROSSCOMPILING)
   # Debian's googletest package ships the sources, to be built with whatever
@@ -122,10 +206,12 @@ add_imgui_copy(plugin_imgui)
 
 # One object library per source folder; plugin/ puts them together into the
 # module (and a static library for the tests). Symbols stay hidden: only the
-# entry points marked for export leave the module.
+# entry points and the plugin base's members (PLUGINSDK_PLUGIN, host/sdk_api.h),
+# marked for export, leave the module.
 function(add_kestrune_part name)
   add_library(${name} OBJECT ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE PLUGINSDK_PLUGIN)
   target_link_libraries(${name} PUBLIC pluginsdk kestrune_fmt plugin_imgui
                                 PRIVATE kestrune_warnings)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden

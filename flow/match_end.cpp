@@ -2,6 +2,7 @@
 #include "flow/match_end.h"
 
 #include "plugin/Kestrune.h"
+#include "plugin/boundary.h"
 #include "plugin/log.h"
 
 namespace {
@@ -9,6 +10,8 @@ constexpr const char* kStayInLobby = "Skipping all post-match loads, staying in 
 constexpr const char* kUnsafeArgument = "Skipping unsafe map argument";
 constexpr const char* kTrainingMissing = "Chosen training pack is missing: ";
 constexpr const char* kWorkshopMissing = "Chosen workshop map is missing: ";
+constexpr const char* kWorkshopUnloadable =
+    "Chosen workshop map cannot be loaded, its path has characters outside the system's code page: ";
 }  // namespace
 
 bool isSafeMapArgument(std::string_view arg, bool quoted)
@@ -52,18 +55,25 @@ std::vector<MatchEndStep> decideMatchEnd(const Kestrune& plugin, const MapList& 
         // leaves that load out, as an empty list does. A chosen map that no
         // row has is said so, and no other map is loaded in its place. A
         // row's argument comes from a file or a folder name, so it must not
-        // be able to add commands.
+        // be able to add commands. A workshop map whose path the game cannot
+        // be given (maps/workshop_scan.h) has no argument: said so, by name.
         const auto load = [&](bool chosen, const MapList& list, std::int32_t index, const std::string* missing,
-                              const char* missingLine, const char* prefix, const char* quote) {
+                              const char* missingLine, const char* noArgumentLine, const char* prefix,
+                              const char* quote) {
             if (!chosen || list.empty())
                 return;
             if (missing) {
-                steps.push_back({MatchEndStep::Log, missingLine + *missing});
+                // What a hand-edited file named: cut, however long it is.
+                steps.push_back({MatchEndStep::Log, missingLine + loggedText(*missing)});
                 return;
             }
             const MapChoice* row = rowAt(list, index);
             if (!row)
                 return;
+            if (row->loadArg.empty() && noArgumentLine) {
+                steps.push_back({MatchEndStep::Log, noArgumentLine + row->label});
+                return;
+            }
             if (!isSafeMapArgument(row->loadArg, *quote != '\0')) {
                 steps.push_back({MatchEndStep::Log, kUnsafeArgument});
                 return;
@@ -72,10 +82,12 @@ std::vector<MatchEndStep> decideMatchEnd(const Kestrune& plugin, const MapList& 
                              std::string(prefix) + " " + quote + row->loadArg + quote});
         };
         load(plugin.loadTraining, training, plugin.trainingIndex,
-             plugin.trainingMissing ? &plugin.trainingChoice : nullptr, kTrainingMissing, "load_training", "");
+             plugin.trainingMissing ? &plugin.trainingChoice : nullptr, kTrainingMissing, nullptr, "load_training",
+             "");
         load(plugin.loadWorkshop, workshop, plugin.workshopIndex,
-             plugin.workshopMissing ? &plugin.workshopChoice : nullptr, kWorkshopMissing, "load_workshop", "\"");
-        load(plugin.loadFreeplay, freeplay, plugin.freeplayIndex, nullptr, nullptr, "load_freeplay", "");
+             plugin.workshopMissing ? &plugin.workshopChoice : nullptr, kWorkshopMissing, kWorkshopUnloadable,
+             "load_workshop", "\"");
+        load(plugin.loadFreeplay, freeplay, plugin.freeplayIndex, nullptr, nullptr, nullptr, "load_freeplay", "");
     }
 
     if (plugin.requeue)
@@ -114,7 +126,9 @@ void Kestrune::moveToNextMaps()
 
 void Kestrune::onMatchEnded(std::string /*eventName*/)
 {
-    for (const MatchEndStep& step : decideMatchEnd(*this, trainingMaps, workshopMaps, freeplayMaps)) {
+    const std::vector<MatchEndStep> steps = decideMatchEnd(*this, trainingMaps, workshopMaps, freeplayMaps);
+    plantedFault("match_end_decided");  // a test's fault between the decision and its steps
+    for (const MatchEndStep& step : steps) {
         if (step.kind == MatchEndStep::Log)
             logLine("{}", step.text);  // a map's name may hold braces
         else if (step.kind == MatchEndStep::Command)

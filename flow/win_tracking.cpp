@@ -1,5 +1,6 @@
 // Win tracking: whether the local player has won the current match.
 #include "plugin/Kestrune.h"
+#include "plugin/boundary.h"
 #include "plugin/log.h"
 
 #include <cstdint>
@@ -29,12 +30,14 @@ void Kestrune::onStatTickerMessage(void* params)
         return;
     if (!(receiver.GetUniqueIdWrapper() == local.GetUniqueIdWrapper()))
         return;
+    plantedFault("win_seen");  // a test's fault once the win is known, before it is taken
     logLine("PLAYER WON");
     playerWon = true;
 }
 
 void Kestrune::onReadyToStart(std::string /*eventName*/)
 {
+    plantedFault("new_match");  // a test's fault inside the hook's body, before its effects
     logLine("new match is about to start!");
     playerWon = false;
 }

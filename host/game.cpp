@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <typeinfo>
 #include <utility>
 
 namespace sim {
@@ -329,7 +330,46 @@ std::uintptr_t Host::localControllerAddress() const
 // Plugin lifecycle
 //-----------------------------------------------------------------------------
 
-bool Host::loadPlugin(const std::string& path, std::string* error)
+// GCC's check of an object's dynamic type (-fsanitize=vptr, in the
+// sanitizer builds) names the static type's type information, and for
+// BakkesModPlugin that is the module's alone: the host's uses of the object
+// through that base go unchecked, so that the host's library links (the
+// module's own uses are checked).
+#if defined(__GNUC__)
+#  define KESTRUNE_PLUGIN_BASE_UNCHECKED __attribute__((no_sanitize("vptr")))
+#else
+#  define KESTRUNE_PLUGIN_BASE_UNCHECKED
+#endif
+
+namespace {
+
+// The settings-window interface of a plugin object, or null. The host knows
+// the object as a BakkesModPlugin only, whose members are the module's. In
+// Microsoft's ABI every binary has its own copy of a class's type
+// descriptor, and a plain cast finds the interface. In GCC's ABI the base's
+// type information lives with its first virtual function, in the module, out
+// of the host's reach, so the search starts from the object's whole type,
+// which its own vtable names: the one a handler of the interface would
+// catch, were the object thrown (libstdc++'s matching of a handler, the
+// interface found as a public, unambiguous base).
+KESTRUNE_PLUGIN_BASE_UNCHECKED
+BakkesMod::Plugin::PluginSettingsWindow* settingsWindowOf(BakkesMod::Plugin::BakkesModPlugin* plugin)
+{
+    using BakkesMod::Plugin::PluginSettingsWindow;
+#if defined(__GXX_ABI_VERSION)
+    void* object = dynamic_cast<void*>(plugin);
+    if (!typeid(PluginSettingsWindow).__do_catch(&typeid(*plugin), &object, 1))
+        return nullptr;
+    return static_cast<PluginSettingsWindow*>(object);
+#else
+    return dynamic_cast<PluginSettingsWindow*>(plugin);
+#endif
+}
+
+}  // namespace
+
+KESTRUNE_PLUGIN_BASE_UNCHECKED
+bool Host::loadPlugin(const std::filesystem::path& path, std::string* error)
 {
     using namespace BakkesMod::Plugin;
     if (module_) {
@@ -341,7 +381,7 @@ bool Host::loadPlugin(const std::string& path, std::string* error)
         return false;
     const auto* record = static_cast<const PluginDescriptor*>(findSymbol(module, "exports"));
     const auto fail = [&](std::string why) {
-        *error = path + ": " + why;
+        *error = pathText(path) + ": " + why;
         closeLibrary(module);
         return false;
     };
@@ -365,7 +405,7 @@ bool Host::loadPlugin(const std::string& path, std::string* error)
     descriptor_ = record;
     owner_ = nextOwner_++;
     plugin_ = *slot;
-    settings_ = dynamic_cast<PluginSettingsWindow*>(plugin_.get());
+    settings_ = settingsWindowOf(plugin_.get());
     plugin_->cvars = std::make_shared<CVarManagerWrapper>(this, owner_);
     plugin_->game = std::make_shared<GameWrapper>(this, owner_);
     say(std::string("loaded plugin ") + (record->classText ? record->classText : "?") + " " +
@@ -374,6 +414,7 @@ bool Host::loadPlugin(const std::string& path, std::string* error)
     return true;
 }
 
+KESTRUNE_PLUGIN_BASE_UNCHECKED
 void Host::unloadPlugin()
 {
     if (!module_)

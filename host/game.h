@@ -15,6 +15,7 @@
 #include "host/sdk_api.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -112,12 +113,12 @@ public:
     //-- Plugin lifecycle --------------------------------------------------------
     // Loads a plugin module as the game's host would: open it, check its
     // record, create the object, fill its handles, call onLoad.
-    bool loadPlugin(const std::string& path, std::string* error);
+    bool loadPlugin(const std::filesystem::path& path, std::string* error);
     // onUnload, drop the plugin's hooks and callbacks, the release entry, then
     // close the module. Nothing happens when no plugin is loaded.
     void unloadPlugin();
     bool pluginLoaded() const { return module_ != nullptr; }
-    const std::string& pluginPath() const { return pluginPath_; }
+    const std::filesystem::path& pluginPath() const { return pluginPath_; }
     // The loaded plugin's settings window, or null.
     BakkesMod::Plugin::PluginSettingsWindow* settingsWindow() const { return settings_; }
     // Drops every hook and value-changed callback registered by `owner`.
@@ -143,7 +144,7 @@ private:
     std::unique_ptr<Server> server_;
 
     void* module_ = nullptr;
-    std::string pluginPath_;
+    std::filesystem::path pluginPath_;
     int owner_ = 0;
     int nextOwner_ = 1;
     const BakkesMod::Plugin::PluginDescriptor* descriptor_ = nullptr;

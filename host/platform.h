@@ -5,20 +5,26 @@
 
 #include "host/sdk_api.h"
 
+#include <filesystem>
 #include <string>
 
 namespace sim {
 
 // Opens the library at `path`; null with a message in `error` on failure.
 // Only a regular file is opened: a FIFO or a device at the path would make
-// the system's loader wait or read forever.
-PLUGINSDK_API void* openLibrary(const std::string& path, std::string* error);
+// the system's loader wait or read forever. On Windows the path is handed
+// over wide, so a folder of any name works.
+PLUGINSDK_API void* openLibrary(const std::filesystem::path& path, std::string* error);
 // The address of an exported symbol, or null.
 PLUGINSDK_API void* findSymbol(void* library, const char* name);
 PLUGINSDK_API void closeLibrary(void* library);
 
-// The folder holding the running program.
-PLUGINSDK_API std::string programDirectory();
+// The folder holding the running program, whatever its name (on Windows read
+// wide: a folder outside the narrow code page has no narrow name).
+PLUGINSDK_API std::filesystem::path programDirectory();
+// A path as the host's lines show it, in UTF-8, for any path (a character
+// with no UTF-8 form shows as U+FFFD); never throws.
+PLUGINSDK_API std::string pathText(const std::filesystem::path& path);
 // True when standard input is an interactive terminal.
 PLUGINSDK_API bool stdinIsTerminal();
 

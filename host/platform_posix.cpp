@@ -17,19 +17,19 @@
 
 namespace sim {
 
-void* openLibrary(const std::string& path, std::string* error)
+void* openLibrary(const std::filesystem::path& path, std::string* error)
 {
     // The type first: the loader would open a FIFO and wait for a writer.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (error)
-            *error = path + ": not a regular file";
+            *error = path.native() + ": not a regular file";
         return nullptr;
     }
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library && error) {
         const char* why = dlerror();
-        *error = why ? why : "cannot load " + path;
+        *error = why ? why : "cannot load " + path.native();
     }
     return library;
 }
@@ -45,11 +45,14 @@ void closeLibrary(void* library)
         dlclose(library);
 }
 
-std::string programDirectory()
+std::filesystem::path programDirectory()
 {
     std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
 }
+
+// Names are bytes here: shown as they are.
+std::string pathText(const std::filesystem::path& path) { return path.native(); }
 
 bool stdinIsTerminal() { return isatty(0) != 0; }
 

@@ -12,11 +12,11 @@
 
 namespace sim {
 
-void* openLibrary(const std::string& path, std::string* error)
+void* openLibrary(const std::filesystem::path& path, std::string* error)
 {
-    HMODULE module = LoadLibraryA(path.c_str());
+    HMODULE module = LoadLibraryW(path.c_str());
     if (!module && error)
-        *error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+        *error = "cannot load " + pathText(path) + " (error " + std::to_string(GetLastError()) + ")";
     return reinterpret_cast<void*>(module);
 }
 
@@ -31,11 +31,29 @@ void closeLibrary(void* library)
         FreeLibrary(static_cast<HMODULE>(library));
 }
 
-std::string programDirectory()
+std::filesystem::path programDirectory()
 {
-    wchar_t path[32768];
-    const DWORD length = GetModuleFileNameW(nullptr, path, 32768);
-    return std::filesystem::path(std::wstring(path, length)).parent_path().string();
+    // Wide, as the folder is named: a narrow form may not exist.
+    std::wstring path(32768, L'\0');  // the longest path there is
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    path.resize(length);
+    return std::filesystem::path(path).parent_path();
+}
+
+std::string pathText(const std::filesystem::path& path)
+{
+    // Without WC_ERR_INVALID_CHARS an unpaired surrogate becomes U+FFFD
+    // instead of failing the conversion.
+    const std::wstring& wide = path.native();
+    if (wide.empty())
+        return {};
+    const int wideLength = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, text.data(), length, nullptr, nullptr);
+    return text;
 }
 
 bool stdinIsTerminal() { return _isatty(_fileno(stdin)) != 0; }

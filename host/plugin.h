@@ -5,6 +5,7 @@
 //   getPlugin  (through exports.createEntry) creates the plugin object
 //   deleteMe   (through exports.releaseEntry) releases the module's hold on it
 // and derives its one object from BakkesModPlugin and PluginSettingsWindow.
+// It also exports the members of BakkesModPlugin, which it defines itself.
 #pragma once
 
 #include "host/sdk_api.h"
@@ -25,19 +26,26 @@ namespace BakkesMod::Plugin {
 // plugin never assigns them. The destructor is deliberately not virtual:
 // plugin objects are destroyed through the deleter of the module's shared
 // pointer, as their own class.
-class PLUGINSDK_API BakkesModPlugin {
+//
+// Every member here is the plugin's: each module defines and exports them
+// (plugin/plugin_base.cpp), so the host's library has none of them and the
+// host reaches the object only through the two virtual slots.
+class BakkesModPlugin {
 public:
-    BakkesModPlugin();
-    BakkesModPlugin(const BakkesModPlugin&);
-    BakkesModPlugin(BakkesModPlugin&&) noexcept;
-    BakkesModPlugin& operator=(const BakkesModPlugin&);
-    BakkesModPlugin& operator=(BakkesModPlugin&&) noexcept;
-    ~BakkesModPlugin();
+    // Both handles empty.
+    PLUGINSDK_PLUGIN_API BakkesModPlugin();
+    // Member-wise; a move leaves the source's handles empty.
+    PLUGINSDK_PLUGIN_API BakkesModPlugin(const BakkesModPlugin&);
+    PLUGINSDK_PLUGIN_API BakkesModPlugin(BakkesModPlugin&&) noexcept;
+    PLUGINSDK_PLUGIN_API BakkesModPlugin& operator=(const BakkesModPlugin&);
+    PLUGINSDK_PLUGIN_API BakkesModPlugin& operator=(BakkesModPlugin&&) noexcept;
+    // Releases `game`, then `cvars`.
+    PLUGINSDK_PLUGIN_API ~BakkesModPlugin();
 
-    // Called by the host once the handles are filled.
-    virtual void onLoad();
-    // Called by the host before it releases the plugin.
-    virtual void onUnload();
+    // Called by the host once the handles are filled. Does nothing here.
+    PLUGINSDK_PLUGIN_API virtual void onLoad();
+    // Called by the host before it releases the plugin. Does nothing here.
+    PLUGINSDK_PLUGIN_API virtual void onUnload();
 
     std::shared_ptr<CVarManagerWrapper> cvars;
     std::shared_ptr<GameWrapper> game;
@@ -47,9 +55,11 @@ public:
 // Settings window
 //-----------------------------------------------------------------------------
 
-class PLUGINSDK_API PluginSettingsWindow {
+// An interface and nothing more: no data, and nothing of it in the host's
+// library.
+class PluginSettingsWindow {
 public:
-    virtual ~PluginSettingsWindow();
+    virtual ~PluginSettingsWindow() = default;
     // Called by the host once per frame while it shows the plugin's settings,
     // inside the host's settings window, after attachImGuiContext.
     virtual void drawSettingsPage() = 0;

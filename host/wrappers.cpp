@@ -1,6 +1,5 @@
-// The handles of host/wrappers.h and the plugin base classes, implemented over
-// the simulated host.
-#include "host/plugin.h"
+// The handles of host/wrappers.h, implemented over the simulated host. The
+// plugin base classes' members are each plugin's own (plugin/plugin_base.cpp).
 #include "host/game.h"
 #include "host/wrappers.h"
 
@@ -81,8 +80,27 @@ std::uintptr_t known(std::uintptr_t address, Find find)
 }
 }  // namespace
 
+UniqueIDWrapper::UniqueIDWrapper() = default;
+UniqueIDWrapper::UniqueIDWrapper(std::uint64_t id) : id_(id) {}
+UniqueIDWrapper::UniqueIDWrapper(const UniqueIDWrapper& other) = default;
+UniqueIDWrapper& UniqueIDWrapper::operator=(const UniqueIDWrapper& other) = default;
+UniqueIDWrapper::~UniqueIDWrapper() = default;
+std::uint64_t UniqueIDWrapper::GetUID() const { return id_; }
+bool UniqueIDWrapper::operator==(const UniqueIDWrapper& other) const { return id_ == other.id_; }
+
+ActorWrapper::ActorWrapper(std::uintptr_t address) : memory_address(address) {}
+ActorWrapper::ActorWrapper(const ActorWrapper& other) = default;
+ActorWrapper& ActorWrapper::operator=(const ActorWrapper& other) = default;
+ActorWrapper::~ActorWrapper() = default;
+bool ActorWrapper::IsNull() const { return memory_address == 0; }
+ActorWrapper::operator bool() const { return !IsNull(); }
+
 PlayerReplicationInfoWrapper::PlayerReplicationInfoWrapper(std::uintptr_t address)
     : ActorWrapper(known(address, &sim::Host::findPlayer)) {}
+PlayerReplicationInfoWrapper::PlayerReplicationInfoWrapper(const PlayerReplicationInfoWrapper& other) = default;
+PlayerReplicationInfoWrapper&
+PlayerReplicationInfoWrapper::operator=(const PlayerReplicationInfoWrapper& other) = default;
+PlayerReplicationInfoWrapper::~PlayerReplicationInfoWrapper() = default;
 
 UniqueIDWrapper PlayerReplicationInfoWrapper::GetUniqueIdWrapper() const
 {
@@ -99,9 +117,15 @@ std::string PlayerReplicationInfoWrapper::GetPlayerName() const
 }
 
 PriWrapper::PriWrapper(std::uintptr_t address) : PlayerReplicationInfoWrapper(address) {}
+PriWrapper::PriWrapper(const PriWrapper& other) = default;
+PriWrapper& PriWrapper::operator=(const PriWrapper& other) = default;
+PriWrapper::~PriWrapper() = default;
 
 PlayerControllerWrapper::PlayerControllerWrapper(std::uintptr_t address)
     : ActorWrapper(known(address, &sim::Host::findController)) {}
+PlayerControllerWrapper::PlayerControllerWrapper(const PlayerControllerWrapper& other) = default;
+PlayerControllerWrapper& PlayerControllerWrapper::operator=(const PlayerControllerWrapper& other) = default;
+PlayerControllerWrapper::~PlayerControllerWrapper() = default;
 
 PriWrapper PlayerControllerWrapper::GetPRI() const
 {
@@ -112,6 +136,10 @@ PriWrapper PlayerControllerWrapper::GetPRI() const
 
 StatEventWrapper::StatEventWrapper(std::uintptr_t address)
     : memory_address(known(address, &sim::Host::findStatEvent)) {}
+StatEventWrapper::StatEventWrapper(const StatEventWrapper& other) = default;
+StatEventWrapper& StatEventWrapper::operator=(const StatEventWrapper& other) = default;
+StatEventWrapper::~StatEventWrapper() = default;
+bool StatEventWrapper::IsNull() const { return memory_address == 0; }
 
 std::string StatEventWrapper::GetEventName() const
 {
@@ -137,39 +165,23 @@ void GameWrapper::HookEvent(std::string functionName, std::function<void(std::st
     host_->addHook(owner_, std::move(functionName), std::move(callback));
 }
 
-void GameWrapper::hookWithCallerPost(std::string functionName,
-                                     std::function<void(std::uintptr_t, void*, std::string)> callback)
+template <typename T>
+void GameWrapper::HookEventWithCallerPost(std::string functionName,
+                                          std::function<void(T, void*, std::string)> callback)
 {
-    host_->addHookWithCallerPost(owner_, std::move(functionName), std::move(callback));
+    // The caller is made here, from the address the game gives: the plugin
+    // gets it as a handle.
+    host_->addHookWithCallerPost(owner_, std::move(functionName),
+                                 [cb = std::move(callback)](std::uintptr_t caller, void* params,
+                                                            std::string name) {
+                                     cb(T(caller), params, std::move(name));
+                                 });
 }
+
+template void GameWrapper::HookEventWithCallerPost<ServerWrapper>(
+    std::string functionName, std::function<void(ServerWrapper, void*, std::string)> callback);
 
 PlayerControllerWrapper GameWrapper::GetPlayerController()
 {
     return PlayerControllerWrapper(host_->localControllerAddress());
 }
-
-//-----------------------------------------------------------------------------
-// Plugin base classes
-//-----------------------------------------------------------------------------
-
-namespace BakkesMod::Plugin {
-
-BakkesModPlugin::BakkesModPlugin() = default;
-BakkesModPlugin::BakkesModPlugin(const BakkesModPlugin&) = default;
-BakkesModPlugin::BakkesModPlugin(BakkesModPlugin&& other) noexcept
-    : cvars(std::move(other.cvars)), game(std::move(other.game)) {}
-BakkesModPlugin& BakkesModPlugin::operator=(const BakkesModPlugin&) = default;
-BakkesModPlugin& BakkesModPlugin::operator=(BakkesModPlugin&& other) noexcept
-{
-    cvars = std::move(other.cvars);
-    game = std::move(other.game);
-    return *this;
-}
-// Members go in reverse order: `game` first, then `cvars`.
-BakkesModPlugin::~BakkesModPlugin() = default;
-void BakkesModPlugin::onLoad() {}
-void BakkesModPlugin::onUnload() {}
-
-PluginSettingsWindow::~PluginSettingsWindow() = default;
-
-}  // namespace BakkesMod::Plugin

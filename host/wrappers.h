@@ -6,7 +6,9 @@
 //   - game access:       GameWrapper (hooks, local player)
 //
 // Every wrapper is a small value: copy and destroy it freely. A wrapper that
-// wraps nothing is still safe to call; it answers with empty values.
+// wraps nothing is still safe to call; it answers with empty values. Each
+// operation, copies and destruction included, is defined in the host's
+// library, none in this header: a plugin builds in no layout of the host's.
 #pragma once
 
 #include "host/sdk_api.h"
@@ -79,10 +81,15 @@ private:
 
 class PLUGINSDK_API UniqueIDWrapper {
 public:
-    UniqueIDWrapper() = default;
-    explicit UniqueIDWrapper(std::uint64_t id) : id_(id) {}
-    std::uint64_t GetUID() const { return id_; }
-    bool operator==(const UniqueIDWrapper& other) const { return id_ == other.id_; }
+    UniqueIDWrapper();
+    explicit UniqueIDWrapper(std::uint64_t id);
+    UniqueIDWrapper(const UniqueIDWrapper& other);
+    UniqueIDWrapper& operator=(const UniqueIDWrapper& other);
+    ~UniqueIDWrapper();
+
+    std::uint64_t GetUID() const;
+    // True for the same player.
+    bool operator==(const UniqueIDWrapper& other) const;
 
 private:
     std::uint64_t id_ = 0;
@@ -92,9 +99,14 @@ private:
 // know as an object of the wrapper's kind gives an empty handle.
 class PLUGINSDK_API ActorWrapper {
 public:
-    explicit ActorWrapper(std::uintptr_t address = 0) : memory_address(address) {}
-    bool IsNull() const { return memory_address == 0; }
-    explicit operator bool() const { return !IsNull(); }
+    explicit ActorWrapper(std::uintptr_t address = 0);
+    ActorWrapper(const ActorWrapper& other);
+    ActorWrapper& operator=(const ActorWrapper& other);
+    ~ActorWrapper();
+
+    // True when the handle wraps nothing.
+    bool IsNull() const;
+    explicit operator bool() const;
 
     std::uintptr_t memory_address;
 };
@@ -102,6 +114,10 @@ public:
 class PLUGINSDK_API PlayerReplicationInfoWrapper : public ActorWrapper {
 public:
     explicit PlayerReplicationInfoWrapper(std::uintptr_t address = 0);
+    PlayerReplicationInfoWrapper(const PlayerReplicationInfoWrapper& other);
+    PlayerReplicationInfoWrapper& operator=(const PlayerReplicationInfoWrapper& other);
+    ~PlayerReplicationInfoWrapper();
+
     UniqueIDWrapper GetUniqueIdWrapper() const;
     std::string GetPlayerName() const;
 };
@@ -109,18 +125,29 @@ public:
 class PLUGINSDK_API PriWrapper : public PlayerReplicationInfoWrapper {
 public:
     explicit PriWrapper(std::uintptr_t address = 0);
+    PriWrapper(const PriWrapper& other);
+    PriWrapper& operator=(const PriWrapper& other);
+    ~PriWrapper();
 };
 
 class PLUGINSDK_API PlayerControllerWrapper : public ActorWrapper {
 public:
     explicit PlayerControllerWrapper(std::uintptr_t address = 0);
+    PlayerControllerWrapper(const PlayerControllerWrapper& other);
+    PlayerControllerWrapper& operator=(const PlayerControllerWrapper& other);
+    ~PlayerControllerWrapper();
+
     PriWrapper GetPRI() const;
 };
 
 class PLUGINSDK_API StatEventWrapper {
 public:
     explicit StatEventWrapper(std::uintptr_t address = 0);
-    bool IsNull() const { return memory_address == 0; }
+    StatEventWrapper(const StatEventWrapper& other);
+    StatEventWrapper& operator=(const StatEventWrapper& other);
+    ~StatEventWrapper();
+
+    bool IsNull() const;
     std::string GetEventName() const;
 
     std::uintptr_t memory_address;
@@ -145,27 +172,23 @@ public:
     // Calls the callable with the function's name each time the game runs it.
     void HookEvent(std::string functionName, std::function<void(std::string)> callback);
 
-    // Calls the callable after each run of the function, with the caller, the
-    // address of the function's parameter block and the function's name. The
-    // block belongs to the game and lives only for the call.
+    // Calls the callable after each run of the function, with the caller as
+    // a T, the address of the function's parameter block and the function's
+    // name. The block belongs to the game and lives only for the call. The
+    // host's library has it for the callers below.
     template <typename T>
     void HookEventWithCallerPost(std::string functionName,
-                                 std::function<void(T, void*, std::string)> callback)
-    {
-        hookWithCallerPost(std::move(functionName),
-                           [cb = std::move(callback)](std::uintptr_t caller, void* params,
-                                                      std::string name) {
-                               cb(T(caller), params, std::move(name));
-                           });
-    }
+                                 std::function<void(T, void*, std::string)> callback);
 
     // The local player's controller; empty when there is no local player.
     PlayerControllerWrapper GetPlayerController();
 
 private:
-    void hookWithCallerPost(std::string functionName,
-                            std::function<void(std::uintptr_t, void*, std::string)> callback);
-
     sim::Host* host_;
     int owner_;
 };
+
+// The callers the host's library hooks with, each made there: a plugin
+// compiles a call, never the hook's body.
+extern template PLUGINSDK_API void GameWrapper::HookEventWithCallerPost<ServerWrapper>(
+    std::string functionName, std::function<void(ServerWrapper, void*, std::string)> callback);

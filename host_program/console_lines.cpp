@@ -12,8 +12,9 @@
 #include "host/wrappers.h"
 #include "host_program/console_words.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,100 +92,130 @@ void Session::printHelp()
 // Running a line
 //-----------------------------------------------------------------------------
 
-namespace {
-
-std::vector<std::string> words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string word; in >> word;)
-        out.push_back(word);
-    return out;
-}
-
-}  // namespace
-
+// Words are read by the one rule of host_program/console_words.h. The game's
+// console lines go to the host as they stand: it splits them at ';' itself.
 bool Session::run(const std::string& line, std::string* error)
 {
-    const std::vector<std::string> w = words(line);
-    if (w.empty() || w[0][0] == '#')
+    const std::string_view text = skipBlanks(line);
+    if (text.empty() || text.front() == '#')
         return true;
-    const std::string& name = w[0];
-    const auto rest = [&] {
-        const std::size_t at = line.find(name) + name.size();
-        const std::size_t from = line.find_first_not_of(" \t", at);
-        return from == std::string::npos ? std::string() : line.substr(from);
-    };
-    const auto arity = [&](std::size_t n, const char* usage) {
-        if (w.size() == n)
-            return true;
-        *error = std::string("usage: ") + usage;
-        return false;
-    };
-
-    if (name == "help" || name == "quit") {
-        if (!arity(1, name.c_str()))
-            return false;
-        if (name == "quit")
-            quit_ = true;
-        else
-            printHelp();
-        return true;
-    }
-    if (name == "match_end") {
-        if (!arity(1, "match_end"))
-            return false;
-        host_.say("match ends");
-        noteSwitchedOff();
-        host_.runFunction(sim::kMatchEnded);
-        return true;
-    }
-    if (name == "match_start") {
-        if (!arity(1, "match_start"))
-            return false;
-        host_.say("next match is about to start");
-        host_.runFunction(sim::kReadyToStart);
-        return true;
-    }
-    if (name == "event") {
-        if (w.size() < 2) {
-            *error = "usage: event FUNCTION NAME";
-            return false;
-        }
-        host_.runFunction(rest());
-        return true;
-    }
-    if (name == "stat") {
-        if (!arity(3, "stat EVENT PLAYER"))
-            return false;
-        host_.say("stat " + w[1] + " for " + w[2]);
-        host_.announceStat(w[1], w[2]);
-        return true;
-    }
-    if (name == "local_player") {
-        if (!arity(2, "local_player on|off") || (w[1] != "on" && w[1] != "off")) {
-            *error = "usage: local_player on|off";
-            return false;
-        }
-        host_.setLocalPlayerPresent(w[1] == "on");
-        return true;
-    }
-    if (name == "plugin") {
-        if (!arity(2, "plugin load|unload|reload"))
-            return false;
-        if (w[1] == "unload")
-            return unloadChecked(error);
-        if (w[1] == "load")
-            return load(error);
-        if (w[1] == "reload")
-            return unloadChecked(error) && load(error);
-        *error = "usage: plugin load|unload|reload";
-        return false;
-    }
+    std::string_view rest = text;
+    std::string name;
+    takeWord(rest, &name);  // none for an unclosed quote: the game's console says what it is
+    const std::string_view args = skipBlanks(rest);
     if (name == "file")
-        return fileLine(rest(), error);
+        return fileLine(args, error);
     if (name == "ui")
-        return ui_.run(rest(), error);
+        return ui_.run(std::string(args), error);
+    if (name == "event")
+        return eventLine(args, error);
+    if (const OwnLine* own = ownLine(name))
+        return runOwnLine(*own, args, error);
+    return consoleLine(line, error);
+}
+
+const Session::OwnLine* Session::ownLine(std::string_view name)
+{
+    static const OwnLine lines[] = {
+        {"help", 0, "help", &Session::helpLine},
+        {"quit", 0, "quit", &Session::quitLine},
+        {"match_end", 0, "match_end", &Session::matchEndLine},
+        {"match_start", 0, "match_start", &Session::matchStartLine},
+        {"stat", 2, "stat EVENT PLAYER", &Session::statLine},
+        {"local_player", 1, "local_player on|off", &Session::localPlayerLine},
+        {"plugin", 1, "plugin load|unload|reload", &Session::pluginLine},
+    };
+    for (const OwnLine& own : lines)
+        if (name == own.name)
+            return &own;
+    return nullptr;
+}
+
+bool Session::runOwnLine(const OwnLine& own, std::string_view args, std::string* error)
+{
+    // One word more than it takes is enough to tell the line wrong.
+    Words words;
+    for (std::string word; words.size() <= own.words && takeWord(args, &word);)
+        words.push_back(std::move(word));
+    if (words.size() != own.words || !nothingLeft(args)) {
+        *error = std::string("usage: ") + own.usage + unclosedQuoteNote(args);
+        return false;
+    }
+    if ((this->*own.run)(words, error))
+        return true;
+    if (error->empty())
+        *error = std::string("usage: ") + own.usage;
+    return false;
+}
+
+bool Session::helpLine(const Words&, std::string*)
+{
+    printHelp();
+    return true;
+}
+
+bool Session::quitLine(const Words&, std::string*)
+{
+    quit_ = true;
+    return true;
+}
+
+bool Session::matchEndLine(const Words&, std::string*)
+{
+    host_.say("match ends");
+    noteSwitchedOff();
+    host_.runFunction(sim::kMatchEnded);
+    return true;
+}
+
+bool Session::matchStartLine(const Words&, std::string*)
+{
+    host_.say("next match is about to start");
+    host_.runFunction(sim::kReadyToStart);
+    return true;
+}
+
+bool Session::statLine(const Words& words, std::string*)
+{
+    host_.say("stat " + words[0] + " for " + words[1]);
+    host_.announceStat(words[0], words[1]);
+    return true;
+}
+
+// False without a message: the usage says it.
+bool Session::localPlayerLine(const Words& words, std::string*)
+{
+    if (words[0] != "on" && words[0] != "off")
+        return false;
+    host_.setLocalPlayerPresent(words[0] == "on");
+    return true;
+}
+
+bool Session::pluginLine(const Words& words, std::string* error)
+{
+    const std::string& verb = words[0];
+    if (verb == "unload")
+        return unloadChecked(error);
+    if (verb == "load")
+        return load(error);
+    if (verb == "reload")
+        return unloadChecked(error) && load(error);
+    return false;
+}
+
+// The function's full name is the rest of the line, spaces and all.
+bool Session::eventLine(std::string_view args, std::string* error)
+{
+    if (args.empty()) {
+        *error = "usage: event FUNCTION NAME";
+        return false;
+    }
+    host_.runFunction(std::string(args));
+    return true;
+}
+
+bool Session::consoleLine(const std::string& line, std::string* error)
+{
     if (host_.execute(line, false, error))
         return true;
     // The game's console knows no such command; `help` is the host's, and
@@ -203,9 +234,8 @@ bool Session::fileLine(std::string_view args, std::string* error)
 {
     const std::string_view line = args;
     const auto usage = [&] {
-        *error = "usage: file add|remove|fifo|readonly|writable PATH, file write PATH TEXT, file chmod PATH MODE";
-        if (std::count(line.begin(), line.end(), '"') % 2 != 0)
-            *error += "; a double quote is not closed";
+        *error = "usage: file add|remove|fifo|readonly|writable PATH, file write PATH TEXT, file chmod PATH MODE" +
+                 unclosedQuoteNote(line);
         return false;
     };
     std::string verb, path;
@@ -215,12 +245,12 @@ bool Session::fileLine(std::string_view args, std::string* error)
     const bool known = verb == "add" || verb == "remove" || verb == "fifo" || verb == "write" || verb == "chmod" || access;
     if (!known)
         return usage();
-    const std::string_view afterVerb = args.substr(std::min(args.size(), args.find_first_not_of(' ')));
+    const std::string_view afterVerb = skipBlanks(args);
     if (!takeWord(args, &path, &quoted))
         return usage();
     if (verb == "write") {
-        // TEXT is everything after the path and one space, as it stands.
-        if (args.size() < 2 || args.front() != ' ')
+        // TEXT is everything after the path and one blank, as it stands.
+        if (args.size() < 2 || kBlanks.find(args.front()) == std::string_view::npos)
             return usage();
         return writeFile(path, std::string(args.substr(1)), error);
     }
@@ -247,9 +277,7 @@ bool Session::fileLine(std::string_view args, std::string* error)
 
 void Session::print(const std::string& line)
 {
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    write(stdout, "standard output", line);
     keep(line);
 }
 
@@ -257,15 +285,31 @@ bool Session::runReported(const std::string& line)
 {
     // A blank line shows as ">", keeping the script's paragraphs.
     if (echo_)
-        print(line.find_first_not_of(" \t") == std::string::npos ? std::string(">") : "> " + line);
+        print(nothingLeft(line) ? std::string(">") : "> " + line);
     std::string error;
     if (run(line, &error))
         return true;
-    std::fflush(stdout);
-    std::fprintf(stderr, "error: %s: %s\n", line.c_str(), error.c_str());
-    std::fflush(stderr);
-    keep("error: " + line + ": " + error);
+    report(line, error);
     return false;
+}
+
+void Session::report(std::string_view what, const std::string& message)
+{
+    const std::string line = "error: " + std::string(what) + ": " + message;
+    write(stderr, "standard error", line);
+    keep(line);
+}
+
+// Each line whole and at once, so that stdout and stderr interleave as they
+// happen. The line's bytes go out as they are, a NUL included.
+void Session::write(std::FILE* to, const char* name, const std::string& line)
+{
+    errno = 0;
+    const bool written = std::fwrite(line.data(), 1, line.size(), to) == line.size() && std::fputc('\n', to) != EOF &&
+                         std::fflush(to) == 0;
+    if (written || !outputFailure_.empty())
+        return;
+    outputFailure_ = std::string("cannot write ") + name + ": " + std::strerror(errno != 0 ? errno : EIO);
 }
 
 void Session::keep(const std::string& line)

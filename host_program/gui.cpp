@@ -302,8 +302,24 @@ bool checkDisplay(const GuiOptions& options, std::string* error)
     return true;
 }
 
-bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
-            const std::deque<std::string>& console, std::string* error)
+namespace {
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+};
+
+void closeWindow(Window& w)
+{
+    if (w.gl)
+        SDL_GL_DeleteContext(w.gl);
+    if (w.window)
+        SDL_DestroyWindow(w.window);
+    SDL_Quit();
+}
+
+// A window of the display's size with an OpenGL 3 context, current.
+bool openWindow(const GuiOptions& options, Window& w, std::string* error)
 {
     if (!initVideo(!options.screenshot.empty(), error))
         return false;
@@ -315,30 +331,104 @@ bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     const int width = static_cast<int>(UiDriver::kDisplayWidth);
     const int height = static_cast<int>(UiDriver::kDisplayHeight);
-    SDL_Window* window = SDL_CreateWindow("kestrune-host", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_OPENGL);
-    SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!gl) {
+    w.window = SDL_CreateWindow("kestrune-host", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL);
+    w.gl = w.window ? SDL_GL_CreateContext(w.window) : nullptr;
+    if (!w.gl) {
         *error = std::string("cannot open an OpenGL 3 window: ") + SDL_GetError();
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_Quit();
+        closeWindow(w);
         return false;
     }
-    SDL_GL_MakeCurrent(window, gl);
+    SDL_GL_MakeCurrent(w.window, w.gl);
 #if KESTRUNE_GL3W
     if (gl3wInit() != 0) {
         *error = "cannot load OpenGL 3";
-        SDL_GL_DeleteContext(gl);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
+        closeWindow(w);
         return false;
     }
 #endif
     SDL_GL_SetSwapInterval(options.screenshot.empty() ? 1 : 0);
+    return true;
+}
 
+// The input events since the last frame, to Dear ImGui. A window left alone
+// waits for input rather than drawing the same frame again and again; it
+// goes on drawing for a moment after the last event, for what shows after a
+// delay (a tooltip). False when the user closed the window.
+bool takeInput(const GuiOptions& options, int& quietFrames)
+{
+    bool open = true;
+    const auto handle = [&](const SDL_Event& event) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        if (event.type == SDL_QUIT)
+            open = false;
+        quietFrames = 0;
+    };
+    SDL_Event event;
+    if (options.frames == 0 && quietFrames > kBusyFrames && SDL_WaitEventTimeout(&event, kIdleWaitMs))
+        handle(event);
+    while (SDL_PollEvent(&event))
+        handle(event);
+    ++quietFrames;
+    return open;
+}
+
+// One frame of the settings window and the panes, drawn into the back
+// buffer; its size in pixels.
+std::pair<int, int> drawFrame(UiDriver& ui, Panes& panes, const std::deque<std::string>& console, SDL_Window* window)
+{
+    ImGui_ImplOpenGL3_NewFrame();
+#if IMGUI_VERSION_NUM < 18400
+    ImGui_ImplSDL2_NewFrame(window);  // 1.84 dropped the argument
+#else
+    ImGui_ImplSDL2_NewFrame();
+#endif
+    ImGui::NewFrame();
+    ui.drawSettingsWindow();
+    drawGamePane(panes);
+    drawConsolePane(panes, console);
+    ImGui::Render();
+
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    glViewport(0, 0, width, height);
+    glClearColor(0.09f, 0.10f, 0.12f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return {width, height};
+}
+
+// The lines the panes gave, run between frames, never inside one: a `ui`
+// line draws frames of its own. False when one ended the session.
+bool runPending(Panes& panes, const LineRunner& runLine)
+{
+    bool goOn = true;
+    for (const std::string& line : std::exchange(panes.pending, {}))
+        if (!runLine(line))
+            goOn = false;
+    return goOn;
+}
+
+// Never faster than the screen: where the swap does not wait for it (no
+// vsync, a hidden window), waits here. A screenshot's frames are for no one
+// to watch and run at once.
+void paceFrame(const GuiOptions& options, Uint32 frameStart)
+{
+    const Uint32 spent = SDL_GetTicks() - frameStart;
+    if (options.screenshot.empty() && spent < kFrameMs)
+        SDL_Delay(kFrameMs - spent);
+}
+
+}  // namespace
+
+bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
+            const std::deque<std::string>& console, std::string* error)
+{
+    Window w;
+    if (!openWindow(options, w, error))
+        return false;
     ui.context();  // current from here on
-    ImGui_ImplSDL2_InitForOpenGL(window, gl);
+    ImGui_ImplSDL2_InitForOpenGL(w.window, w.gl);
     ImGui_ImplOpenGL3_Init("#version 130");
 
     Panes panes;
@@ -347,65 +437,22 @@ bool runGui(UiDriver& ui, const GuiOptions& options, const LineRunner& runLine,
     int quietFrames = 0;  // frames drawn since the last input event
     for (int frame = 1; running; ++frame) {
         const Uint32 frameStart = SDL_GetTicks();
-        const auto handle = [&](const SDL_Event& event) {
-            ImGui_ImplSDL2_ProcessEvent(&event);
-            if (event.type == SDL_QUIT)
-                running = false;
-            quietFrames = 0;
-        };
-        SDL_Event event;
-        // A window left alone waits for input rather than drawing the same
-        // frame again and again; it goes on drawing for a moment after the
-        // last event, for what shows after a delay (a tooltip).
-        if (options.frames == 0 && quietFrames > kBusyFrames && SDL_WaitEventTimeout(&event, kIdleWaitMs))
-            handle(event);
-        while (SDL_PollEvent(&event))
-            handle(event);
-        ++quietFrames;
-        ImGui_ImplOpenGL3_NewFrame();
-#if IMGUI_VERSION_NUM < 18400
-        ImGui_ImplSDL2_NewFrame(window);  // 1.84 dropped the argument
-#else
-        ImGui_ImplSDL2_NewFrame();
-#endif
-        ImGui::NewFrame();
-        ui.drawSettingsWindow();
-        drawGamePane(panes);
-        drawConsolePane(panes, console);
-        ImGui::Render();
-
-        int drawableWidth = 0, drawableHeight = 0;
-        SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-        glViewport(0, 0, drawableWidth, drawableHeight);
-        glClearColor(0.09f, 0.10f, 0.12f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        running = takeInput(options, quietFrames);
+        const auto [width, height] = drawFrame(ui, panes, console, w.window);
         if (options.frames > 0 && frame >= options.frames) {
             if (!options.screenshot.empty())
-                ok = saveScreenshot(options.screenshot, drawableWidth, drawableHeight, error);
+                ok = saveScreenshot(options.screenshot, width, height, error);
             running = false;
         }
-        SDL_GL_SwapWindow(window);
-
-        // Lines run between frames, never inside one: a `ui` line draws
-        // frames of its own.
-        for (const std::string& line : std::exchange(panes.pending, {}))
-            if (!runLine(line))
-                running = false;
-
-        // Never faster than the screen: where the swap does not wait for it
-        // (no vsync, a hidden window), wait here. A screenshot's frames are
-        // for no one to watch and run at once.
-        const Uint32 spent = SDL_GetTicks() - frameStart;
-        if (options.screenshot.empty() && spent < kFrameMs)
-            SDL_Delay(kFrameMs - spent);
+        SDL_GL_SwapWindow(w.window);
+        if (!runPending(panes, runLine))
+            running = false;
+        paceFrame(options, frameStart);
     }
 
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
-    SDL_GL_DeleteContext(gl);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    closeWindow(w);
     return ok;
 }
 

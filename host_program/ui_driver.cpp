@@ -103,167 +103,229 @@ void UiDriver::frame()
 // Console lines
 //-----------------------------------------------------------------------------
 
-bool UiDriver::run(const std::string& args, std::string* error)
-{
-    ImGui::SetCurrentContext(state_->context);
-    Driver d{*this, state_->mouse, state_->mouseDown};
-    std::string_view rest = args;
-    std::string verb, label;
-    takeWord(rest, &verb);
+namespace {
 
-    // Every line draws at least one frame, a wrong one as well. The usage
-    // says how to mend the two slips that are easy to make: an unclosed
-    // quote, and a name with spaces left unquoted.
-    const auto usage = [&](const std::string& text) {
+// One `ui` line being run: the whole line, what is left of it past the
+// words taken, and how it answers. Every line draws at least one frame, a
+// wrong one as well.
+struct UiLine {
+    Driver d;
+    const UiDriver::Say& say;
+    std::string_view args;
+    std::string_view rest;
+    std::string verb;
+    std::string* error;
+
+    // The usage says how to mend the two slips that are easy to make: an
+    // unclosed quote, and a name with spaces left unquoted (unquoted()).
+    bool usage(const std::string& text)
+    {
         d.frame();
-        *error = "usage: ui " + text;
-        if (std::count(args.begin(), args.end(), '"') % 2 != 0)
-            *error += "; a double quote is not closed";
+        *error = "usage: ui " + text + unclosedQuoteNote(args);
         return false;
-    };
-    // A name with spaces left unquoted: say so, with the line as it would read.
-    const auto unquoted = [&](const std::string& text, const std::string& before, const std::string& first) {
+    }
+
+    // A name with spaces left unquoted: says so, with the line as it would read.
+    bool unquoted(const std::string& text, const std::string& before, const std::string& first)
+    {
         usage(text);
-        std::string more(rest);
-        more.erase(0, more.find_first_not_of(' '));
+        const std::string more(skipBlanks(rest));
         *error += std::string("; a ") + (verb == "pick" ? "label or row" : "label") +
                   " with spaces goes in double quotes: ui " + verb + " " + before + "\"" + first + " " + more + "\"";
         return false;
-    };
+    }
 
-    if (verb == "frame") {
-        std::string count;
-        int n = 1;
-        if (takeWord(rest, &count)) {
-            const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
-            if (ec != std::errc() || end != count.data() + count.size() || n < 1 || n > kMaxFrames)
-                return usage("frame [N], N from 1 to 100000");
-        }
-        if (!nothingLeft(rest))
-            return usage("frame [N]");
-        for (int i = 0; i < n; ++i)
-            frame();
-        return true;
-    }
-    if (verb == "close") {
-        if (!nothingLeft(rest))
-            return usage("close");
-        if (d.anyPickerOpen())
-            d.tap(ImGuiKey_Escape);
-        else
-            frame();
-        return true;
-    }
-    // Says the tooltips showing after the frames drawn.
-    const auto sayTooltips = [&] {
-        // A tooltip shows from the second frame under the pointer: the first
-        // one only measures it.
-        frame();
+    // Says the tooltips showing after one more frame: a tooltip shows from
+    // the second frame under the pointer, the first one only measures it.
+    bool sayTooltips()
+    {
+        d.frame();
         for (const std::string& text : shownTooltips())
-            state_->say("tooltip: " + text);
+            say("tooltip: " + text);
         return true;
-    };
-    // The ROW of `pick` and `hover`: what it shows, or #N.
-    const auto rowWanted = [](const std::string& row, bool quoted, RowWanted* wanted) {
-        if (quoted || row.size() < 2 || row[0] != '#') {
-            wanted->text = shownForm(row);
-            return true;
-        }
-        const auto [end, ec] = std::from_chars(row.data() + 1, row.data() + row.size(), wanted->position);
-        return ec == std::errc() && end == row.data() + row.size() && wanted->position >= 0;
-    };
+    }
+};
 
-    if (verb == "click" || verb == "hover" || verb == "open") {
-        if (!takeWord(rest, &label))
-            return usage(verb + " LABEL");
-        // `hover LABEL ROW`: a row of the picker LABEL, as `pick` finds it.
-        std::string row;
-        bool quoted = false;
-        if (std::string_view more = rest; verb == "hover" && takeWord(more, &row, &quoted) && nothingLeft(more)) {
-            RowWanted wanted;
-            if (!rowWanted(row, quoted, &wanted))
-                return usage("hover LABEL [ROW], ROW a text or #N");
-            if (!openPicker(d, label, error) || !clickRow(d, label, wanted, error, RowAction::hover))
-                return false;
-            return sayTooltips();
-        }
-        if (!nothingLeft(rest))
-            return unquoted(verb + " LABEL", "", label);
-        if (verb == "open") {
-            if (!openPicker(d, label, error))
-                return false;
-            frame();
-            return true;
-        }
-        ImGuiID id = 0;
-        if (verb == "click")
-            return d.clickPageItem(label, &id, error);
-        ImRect rect;
-        if (!d.findPageItem(label, &id, &rect, error))
-            return false;
-        d.moveMouse(rect.GetCenter());
-        return sayTooltips();
-    }
-    if (verb == "type") {
-        if (!takeWord(rest, &label))
-            return usage("type LABEL TEXT");
-        // TEXT is everything after the label and one space, as it stands.
-        if (!rest.empty() && rest.front() != ' ')
-            return usage("type LABEL TEXT");
-        const std::string text(rest.empty() ? std::string_view() : rest.substr(1));
-        // A field of the open list (its filter) is typed into with the list
-        // left open; any other item closes it first.
-        ImGuiID id = 0;
-        ImRect rect;
-        if (d.anyPickerOpen() && findListItem(d, label, &id, &rect)) {
-            if (!d.click(rect, id)) {
-                *error = "\"" + label + "\" cannot be reached with the mouse";
-                return false;
-            }
-        } else if (!d.clickPageItem(label, &id, error)) {
-            return false;
-        }
-        if (GImGui->ActiveId != id) {
-            *error = "\"" + label + "\" is not a text field";
-            return false;
-        }
-        d.chord(ImGuiKey_A);  // select all, then type over it
-        if (text.empty())
-            d.tap(ImGuiKey_Delete);
-        else {
-            ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
-            frame();
-        }
-        d.tap(ImGuiKey_Enter);  // leave the field
+// The ROW of `pick` and `hover`: what it shows, or #N.
+bool rowWanted(const std::string& row, bool quoted, RowWanted* wanted)
+{
+    if (quoted || row.size() < 2 || row[0] != '#') {
+        wanted->text = shownForm(row);
         return true;
     }
-    if (verb == "pick") {
-        std::string row;
-        bool quoted = false;
-        if (!takeWord(rest, &label) || !takeWord(rest, &row, &quoted))
-            return usage("pick LABEL ROW");
-        if (!nothingLeft(rest))
-            return unquoted("pick LABEL ROW", (label.find(' ') != std::string::npos ? "\"" + label + "\"" : label) + " ",
-                            row);
-        RowWanted wanted;
-        if (!rowWanted(row, quoted, &wanted))
-            return usage("pick LABEL ROW, ROW a text or #N");
-        if (!openPicker(d, label, error))
-            return false;
-        return clickRow(d, label, wanted, error);
+    const auto [end, ec] = std::from_chars(row.data() + 1, row.data() + row.size(), wanted->position);
+    return ec == std::errc() && end == row.data() + row.size() && wanted->position >= 0;
+}
+
+// ui frame [N]
+bool frameLine(UiLine& line)
+{
+    std::string count;
+    int n = 1;
+    if (takeWord(line.rest, &count)) {
+        const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
+        if (ec != std::errc() || end != count.data() + count.size() || n < 1 || n > kMaxFrames)
+            return line.usage("frame [N], N from 1 to 100000");
     }
-    if (verb == "text") {
-        if (!nothingLeft(rest))
-            return usage("text");
-        // What the page drew in one frame: the settings window, then its open list.
-        frame();
-        const ImGuiWindow* const windows[] = {d.settings(), openListWindow()};
-        for (const ImGuiWindow* window : windows)
-            for (const std::string& text : window ? drawnRuns(*window) : std::vector<std::string>())
-                state_->say("text: " + text);
+    if (!nothingLeft(line.rest))
+        return line.usage("frame [N]");
+    for (int i = 0; i < n; ++i)
+        line.d.frame();
+    return true;
+}
+
+// ui close
+bool closeLine(UiLine& line)
+{
+    if (!nothingLeft(line.rest))
+        return line.usage("close");
+    if (line.d.anyPickerOpen())
+        line.d.tap(ImGuiKey_Escape);
+    else
+        line.d.frame();
+    return true;
+}
+
+// ui hover LABEL ROW: a row of the picker LABEL, as `pick` finds it.
+bool hoverRow(UiLine& line, const std::string& label, const std::string& row, bool quoted)
+{
+    RowWanted wanted;
+    if (!rowWanted(row, quoted, &wanted))
+        return line.usage("hover LABEL [ROW], ROW a text or #N");
+    if (!openPicker(line.d, label, line.error) || !clickRow(line.d, label, wanted, line.error, RowAction::hover))
+        return false;
+    return line.sayTooltips();
+}
+
+// ui click LABEL, ui hover LABEL [ROW], ui open LABEL
+bool pointLine(UiLine& line)
+{
+    std::string label;
+    if (!takeWord(line.rest, &label))
+        return line.usage(line.verb + " LABEL");
+    std::string row;
+    bool quoted = false;
+    if (std::string_view more = line.rest;
+        line.verb == "hover" && takeWord(more, &row, &quoted) && nothingLeft(more))
+        return hoverRow(line, label, row, quoted);
+    if (!nothingLeft(line.rest))
+        return line.unquoted(line.verb + " LABEL", "", label);
+    Driver& d = line.d;
+    if (line.verb == "open") {
+        if (!openPicker(d, label, line.error))
+            return false;
+        d.frame();
         return true;
     }
-    return usage("frame|click|type|pick|open|close|hover|text ...");
+    ImGuiID id = 0;
+    if (line.verb == "click")
+        return d.clickPageItem(label, &id, line.error);
+    ImRect rect;
+    if (!d.findPageItem(label, &id, &rect, line.error))
+        return false;
+    d.moveMouse(rect.GetCenter());
+    return line.sayTooltips();
+}
+
+// Clicks into the text field LABEL: a field of the open list (its filter)
+// with the list left open, any other item after closing it.
+bool clickField(UiLine& line, const std::string& label)
+{
+    Driver& d = line.d;
+    ImGuiID id = 0;
+    ImRect rect;
+    if (d.anyPickerOpen() && findListItem(d, label, &id, &rect)) {
+        if (!d.click(rect, id)) {
+            *line.error = "\"" + label + "\" cannot be reached with the mouse";
+            return false;
+        }
+    } else if (!d.clickPageItem(label, &id, line.error)) {
+        return false;
+    }
+    if (GImGui->ActiveId != id) {
+        *line.error = "\"" + label + "\" is not a text field";
+        return false;
+    }
+    return true;
+}
+
+// ui type LABEL TEXT: TEXT is everything after the label and one blank, as
+// it stands, typed over what the field held.
+bool typeLine(UiLine& line)
+{
+    std::string label;
+    if (!takeWord(line.rest, &label))
+        return line.usage("type LABEL TEXT");
+    const std::string_view rest = line.rest;
+    if (!rest.empty() && kBlanks.find(rest.front()) == std::string_view::npos)
+        return line.usage("type LABEL TEXT");
+    const std::string text(rest.empty() ? std::string_view() : rest.substr(1));
+    if (!clickField(line, label))
+        return false;
+    Driver& d = line.d;
+    d.chord(ImGuiKey_A);  // select all, then type over it
+    if (text.empty()) {
+        d.tap(ImGuiKey_Delete);
+    } else {
+        ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+        d.frame();
+    }
+    d.tap(ImGuiKey_Enter);  // leave the field
+    return true;
+}
+
+// ui pick LABEL ROW
+bool pickLine(UiLine& line)
+{
+    std::string label, row;
+    bool quoted = false;
+    if (!takeWord(line.rest, &label) || !takeWord(line.rest, &row, &quoted))
+        return line.usage("pick LABEL ROW");
+    if (!nothingLeft(line.rest))
+        return line.unquoted("pick LABEL ROW",
+                             (label.find(' ') != std::string::npos ? "\"" + label + "\"" : label) + " ", row);
+    RowWanted wanted;
+    if (!rowWanted(row, quoted, &wanted))
+        return line.usage("pick LABEL ROW, ROW a text or #N");
+    if (!openPicker(line.d, label, line.error))
+        return false;
+    return clickRow(line.d, label, wanted, line.error);
+}
+
+// ui text: what the page drew in one frame, the settings window, then its open list.
+bool textLine(UiLine& line)
+{
+    if (!nothingLeft(line.rest))
+        return line.usage("text");
+    line.d.frame();
+    const ImGuiWindow* const windows[] = {line.d.settings(), openListWindow()};
+    for (const ImGuiWindow* window : windows)
+        for (const std::string& text : window ? drawnRuns(*window) : std::vector<std::string>())
+            line.say("text: " + text);
+    return true;
+}
+
+struct UiVerb {
+    const char* verb;
+    bool (*run)(UiLine& line);
+};
+
+constexpr UiVerb kVerbs[] = {
+    {"frame", frameLine}, {"close", closeLine}, {"click", pointLine}, {"hover", pointLine},
+    {"open", pointLine},  {"type", typeLine},   {"pick", pickLine},   {"text", textLine},
+};
+
+}  // namespace
+
+bool UiDriver::run(const std::string& args, std::string* error)
+{
+    ImGui::SetCurrentContext(state_->context);
+    UiLine line{Driver{*this, state_->mouse, state_->mouseDown}, state_->say, args, args, {}, error};
+    takeWord(line.rest, &line.verb);
+    for (const UiVerb& verb : kVerbs)
+        if (line.verb == verb.verb)
+            return verb.run(line);
+    return line.usage("frame|click|type|pick|open|close|hover|text ...");
 }
 
 //-----------------------------------------------------------------------------

@@ -1,9 +1,23 @@
 // Which row a chosen map is: see maps/choice_rule.h.
 #include "maps/choice_rule.h"
 
+#include "maps/text_lines.h"
+
 std::string trainingIdentity(const MapChoice& row)
 {
-    return storableIdentity(row.loadArg) ? row.loadArg : std::string();
+    const std::string_view code = withoutTrailingBlanks(row.loadArg);
+    return storableIdentity(code, kLongestTrainingCode) ? std::string(code) : std::string();
+}
+
+std::string_view storedTrainingName(std::string_view label)
+{
+    const std::string_view name = withoutTrailingBlanks(label);
+    return storableIdentity(name, kLongestStoredName) ? name : std::string_view();
+}
+
+bool sameTrainingName(std::string_view label, std::string_view name)
+{
+    return withoutTrailingBlanks(label) == withoutTrailingBlanks(name);
 }
 
 std::string identityAtLoad(const StoredChoice& stored, std::int32_t settingsIndex)
@@ -48,4 +62,19 @@ ResolvedChoice resolveChoice(std::int32_t index, const std::string& identity, st
     if (!found)
         return {index, identity, true};
     return {static_cast<std::int32_t>(best), identity, false};
+}
+
+std::size_t rowsChosenAmong(const std::string& identity, std::size_t rows, const IdentityOfRow& identityOf,
+                            const SameNameAt& sameName)
+{
+    std::size_t withIdentity = 0;
+    std::size_t named = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (identityOf(row) != identity)
+            continue;
+        ++withIdentity;
+        if (sameName && sameName(row))
+            ++named;
+    }
+    return named > 0 ? named : withIdentity;
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 struct ResolvedChoice {
     std::int32_t index = 0;
@@ -25,9 +26,18 @@ struct ResolvedChoice {
     bool operator==(const ResolvedChoice&) const = default;
 };
 
-// What identifies a training pack: its code, or empty when it cannot stand
-// on a line (a workshop map's: workshopIdentity, maps/mods_folder.h).
+// What identifies a training pack: its code less the spaces and tabs after
+// it, or empty when that cannot stand on a line or is longer than a code can
+// be (a workshop map's: workshopIdentity, maps/mods_folder.h).
 std::string trainingIdentity(const MapChoice& row);
+// The name the settings file keeps beside a chosen pack's code, which tells
+// it from another row of that code: its label less the spaces and tabs after
+// it (a view of `label`), or empty when that cannot stand on a line or is
+// too long to keep.
+std::string_view storedTrainingName(std::string_view label);
+// Whether a row's label is the chosen pack's name, as the file keeps names:
+// spaces and tabs at the end count for nothing.
+bool sameTrainingName(std::string_view label, std::string_view name);
 
 // The identity a load starts from: the stored one, but only while the
 // settings file still holds the index it was stored beside. Another index
@@ -52,3 +62,11 @@ using SameNameAt = std::function<bool(std::size_t row)>;
 //   - no row with the identity: the choice is missing; the index stays.
 ResolvedChoice resolveChoice(std::int32_t index, const std::string& identity, std::size_t rows,
                              const IdentityOfRow& identityOf, const SameNameAt& sameName = {});
+
+// How many rows the rule chooses among for `identity`: those with the same
+// name, when names count and any row has it, else all with the identity.
+// Only when it is one is the rule's choice beyond doubt; with more, the
+// nearest to a position is a guess that a line added or removed by hand can
+// make wrong.
+std::size_t rowsChosenAmong(const std::string& identity, std::size_t rows, const IdentityOfRow& identityOf,
+                            const SameNameAt& sameName = {});

@@ -17,6 +17,12 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// Whether two stamps are of one file: two names for it (a link, a hard link).
+inline bool sameFile(const FileStamp& a, const FileStamp& b)
+{
+    return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
 // One stat of `file` (following links). Never throws. Each platform's half
 // is in maps/settings_save_check_posix.cpp and
 // maps/settings_save_check_windows.cpp, beside the save check's read back,

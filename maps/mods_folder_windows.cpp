@@ -96,12 +96,8 @@ std::string shownPathPiece(std::string_view piece)
     for (wchar_t& c : wide)
         if (c == L'\\')
             c = L'/';
-    const int wideLength = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    if (length <= 0)
-        return {};
-    std::string shown(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, shown.data(), length, nullptr, nullptr);
+    std::string shown;
+    toUtf8(wide, shown);
     return shown;
 }
 

@@ -1,6 +1,6 @@
-// Narrow paths on Windows: the code page the file APIs use for them, and
-// the conversion the scan writes a row's path and label with. Included only
-// by the Windows halves.
+// Narrow paths on Windows: the code page the file APIs use for them, the
+// conversion the scan writes a row's path with, and the UTF-8 the page
+// draws names in. Included only by the Windows halves.
 #pragma once
 
 #include <windows.h>
@@ -34,4 +34,19 @@ inline bool toNarrow(std::wstring_view wide, std::string& narrow)
     const int written = WideCharToMultiByte(codePage, flags, wide.data(), wideLength, narrow.data(),
                                             length, nullptr, usedDefaultOut);
     return written == length && !usedDefault;
+}
+
+// A name as the page draws it. Every name has one: an unpaired surrogate,
+// which no UTF-8 holds, shows as U+FFFD.
+inline void toUtf8(std::wstring_view wide, std::string& text)
+{
+    text.clear();
+    if (wide.empty())
+        return;
+    const int wideLength = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return;
+    text.resize(static_cast<std::size_t>(length));
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, text.data(), length, nullptr, nullptr);
 }

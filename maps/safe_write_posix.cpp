@@ -195,6 +195,80 @@ int (*renameTemporary)(const char* from, const char* to) = ::rename;
 // Temporaries and writing
 //-----------------------------------------------------------------------------
 
+namespace {
+
+// The existing file, opened as the plain write would open it (and for reading
+// too: a file the process cannot read was never loaded). The type is tested
+// before the open, so that no device is opened at all, and again on what was
+// opened. A target that does not exist leaves `old` closed.
+bool openExisting(const fs::path& target, Descriptor& old, struct stat& oldStat, std::string* why)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        return errno == ENOENT || systemFailure(why, errno);
+    if (!withinLimit(st))
+        return failure(why, S_ISREG(st.st_mode) ? kTooLarge : kNotRegularFile);
+    old.fd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (old.fd < 0 || ::fstat(old.fd, &oldStat) != 0)
+        return systemFailure(why, errno);
+    if (!withinLimit(oldStat))
+        return failure(why, S_ISREG(oldStat.st_mode) ? kTooLarge : kNotRegularFile);
+    return true;
+}
+
+// Exclusive creation: a name someone planted (a link into another of the
+// user's files) is never opened, only stepped around. A file that is replaced
+// is made with the old file's bits, so that its text is never open to more
+// users than the old file's was. On failure `temporary` is empty and the
+// result is the error of the last try.
+int createTemporary(const fs::path& target, mode_t mode, Descriptor& out, fs::path& temporary)
+{
+    int createError = 0;
+    for (int attempt = 0; attempt < 16 && out.fd < 0; ++attempt) {
+        temporary = temporarySibling(target);
+        out.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        createError = errno;
+        if (out.fd < 0 && createError != EEXIST)
+            break;
+    }
+    if (out.fd < 0)
+        temporary.clear();
+    return out.fd < 0 ? (createError != 0 ? createError : EIO) : 0;
+}
+
+// Whether the temporary cannot stand in for the old file, so that the old one
+// is rewritten where it is: a rename would cut the file off from its other
+// names, or hand it to this process's user, and the plain write would have
+// done neither. The process's umask may have taken some of the old bits away.
+bool mustRewriteInPlace(const Descriptor& out, const struct stat& oldStat)
+{
+    struct stat made {};
+    if (::fstat(out.fd, &made) != 0)
+        made = oldStat;
+    if (oldStat.st_nlink > 1)
+        return true;
+    if ((made.st_uid != oldStat.st_uid || made.st_gid != oldStat.st_gid) &&
+        ::fchown(out.fd, oldStat.st_uid, oldStat.st_gid) != 0)
+        return true;
+    return (made.st_mode & 07777) != (oldStat.st_mode & 07777) && ::fchmod(out.fd, oldStat.st_mode & 07777) != 0;
+}
+
+// Writes the bytes into the temporary, closes it and renames it over the
+// target: 0, or the errno of the step that failed.
+int writeAndRename(Descriptor& out, const fs::path& temporary, const fs::path& target, std::string_view bytes)
+{
+    int error = 0;
+    if (!writeAll(out.fd, bytes.data(), bytes.size()))
+        error = errno;
+    if (!out.close() && error == 0)
+        error = errno;
+    if (error == 0 && renameTemporary(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    return error;
+}
+
+}  // namespace
+
 bool replaceFileBytes(const fs::path& file, std::string_view bytes, std::string* why)
 {
     // No flush to the device: the plugin writes on the game's thread, and a
@@ -209,74 +283,25 @@ bool replaceFileBytes(const fs::path& file, std::string_view bytes, std::string*
         if (!finalTarget(file, target))
             return systemFailure(why, ELOOP);
 
-        // The existing file, opened as the plain write would open it (and for
-        // reading too: a file the process cannot read was never loaded). The
-        // type is tested before the open, so that no device is opened at all,
-        // and again on what was opened.
         Descriptor old;
         struct stat oldStat {};
-        struct stat st {};
-        if (::stat(target.c_str(), &st) == 0) {
-            if (!withinLimit(st))
-                return failure(why, S_ISREG(st.st_mode) ? kTooLarge : kNotRegularFile);
-            old.fd = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
-            if (old.fd < 0 || ::fstat(old.fd, &oldStat) != 0)
-                return systemFailure(why, errno);
-            if (!withinLimit(oldStat))
-                return failure(why, S_ISREG(oldStat.st_mode) ? kTooLarge : kNotRegularFile);
-        } else if (errno != ENOENT) {
-            return systemFailure(why, errno);
-        }
+        if (!openExisting(target, old, oldStat, why))
+            return false;
         const bool exists = old.fd >= 0;
 
-        // Exclusive creation: a name someone planted (a link into another of
-        // the user's files) is never opened, only stepped around. A file that
-        // is replaced is made with the old file's bits, so that its text is
-        // never open to more users than the old file's was.
         Descriptor out;
-        int createError = 0;
-        for (int attempt = 0; attempt < 16 && out.fd < 0; ++attempt) {
-            temporary = temporarySibling(target);
-            out.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            exists ? (oldStat.st_mode & 0777) : 0666);
-            createError = errno;
-            if (out.fd < 0 && createError != EEXIST)
-                break;
-        }
-        if (out.fd < 0) {
-            temporary.clear();
+        const int createError = createTemporary(target, exists ? (oldStat.st_mode & 0777) : 0666, out, temporary);
+        if (createError != 0)
             return exists ? rewriteInPlace(old, bytes, why) : systemFailure(why, createError);
-        }
 
-        bool inPlace = false;
-        if (exists) {
-            struct stat made {};
-            if (::fstat(out.fd, &made) != 0)
-                made = oldStat;
-            // A rename would cut the file off from its other names, or hand
-            // it to this process's user: the plain write would have done neither.
-            inPlace = oldStat.st_nlink > 1 ||
-                      ((made.st_uid != oldStat.st_uid || made.st_gid != oldStat.st_gid) &&
-                       ::fchown(out.fd, oldStat.st_uid, oldStat.st_gid) != 0);
-            // The process's umask may have taken some of them away.
-            if (!inPlace && (made.st_mode & 07777) != (oldStat.st_mode & 07777) &&
-                ::fchmod(out.fd, oldStat.st_mode & 07777) != 0)
-                inPlace = true;
-        }
-        if (inPlace) {
+        if (exists && mustRewriteInPlace(out, oldStat)) {
             out.reset();
             ::unlink(temporary.c_str());
             temporary.clear();
             return rewriteInPlace(old, bytes, why);
         }
 
-        int error = 0;
-        if (!writeAll(out.fd, bytes.data(), bytes.size()))
-            error = errno;
-        if (!out.close() && error == 0)
-            error = errno;
-        if (error == 0 && renameTemporary(temporary.c_str(), target.c_str()) != 0)
-            error = errno;
+        const int error = writeAndRename(out, temporary, target, bytes);
         if (error == 0) {
             temporary.clear();
             sweepStaleTemporaries(target);

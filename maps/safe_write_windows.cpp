@@ -219,6 +219,75 @@ bool reopenSame(const fs::path& target, const BY_HANDLE_FILE_INFORMATION& info, 
            now.nFileIndexLow == info.nFileIndexLow;
 }
 
+// The existing file, opened as the plain write would open it, links
+// followed: a file with the read-only attribute, or one the process may not
+// read and write, fails here and stays as it is. `target` becomes the file a
+// link leads to. A file that does not exist at all leaves `old` invalid: the
+// plain write would create it; anything else (a dangling link, a folder, no
+// access) fails it.
+bool openExisting(const fs::path& file, Handle& old, BY_HANDLE_FILE_INFORMATION& info, fs::path& target,
+                  std::string* why)
+{
+    old.h = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD openError = old.valid() ? 0 : GetLastError();
+    target = file;
+    const DWORD fileAttributes = GetFileAttributesW(file.c_str());
+    if (!old.valid()) {
+        if (openError != ERROR_FILE_NOT_FOUND || fileAttributes != INVALID_FILE_ATTRIBUTES)
+            return systemFailure(why, openError);
+        return true;
+    }
+    // Windows refuses to open a read-only file for writing; said outright
+    // too, for an administrator, whom Wine lets through.
+    if (!regularWithinLimit(old.h, info))
+        return failure(why, GetFileType(old.h) == FILE_TYPE_DISK && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                                ? kTooLarge
+                                : kNotRegularFile);
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        return systemFailure(why, ERROR_ACCESS_DENIED);
+    // A symbolic link is written through to its target and kept. The final
+    // path is asked for every file, since not every system marks a link to a
+    // file as a reparse point (Wine does not); only where it cannot be had
+    // must the file not be a link.
+    const bool reparse = fileAttributes != INVALID_FILE_ATTRIBUTES && (fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (!finalPath(old.h, target) && reparse)
+        return systemFailure(why, GetLastError());
+    return true;
+}
+
+// A new temporary beside the target, created exclusively: a name someone
+// planted is stepped around, never opened. 0, or the error of the last try
+// (and `temporary` empty).
+DWORD createTemporary(const fs::path& target, Handle& out, fs::path& temporary)
+{
+    DWORD createError = 0;
+    for (int attempt = 0; attempt < 16 && !out.valid(); ++attempt) {
+        temporary = temporarySibling(target);
+        out.h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        createError = out.valid() ? 0 : GetLastError();
+        if (!out.valid() && createError != ERROR_FILE_EXISTS && createError != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    if (!out.valid())
+        temporary.clear();
+    return out.valid() ? 0 : (createError != 0 ? createError : ERROR_WRITE_FAULT);
+}
+
+// Writes the bytes into the temporary, gives it the attributes to keep and
+// moves it over the target: 0, or the error of the step that failed.
+DWORD writeAndMove(Handle& out, const fs::path& temporary, const fs::path& target, std::string_view bytes, DWORD keep)
+{
+    DWORD error = 0;
+    if (!writeAll(out.h, bytes.data(), bytes.size()))
+        error = GetLastError();
+    if (!out.close() && error == 0)
+        error = GetLastError();
+    if (error == 0 && keep != 0)
+        SetFileAttributesW(temporary.c_str(), keep);
+    return error != 0 ? error : moveOver(temporary, target);
+}
+
 }  // namespace
 
 bool replaceFileBytes(const fs::path& file, std::string_view bytes, std::string* why)
@@ -228,39 +297,11 @@ bool replaceFileBytes(const fs::path& file, std::string_view bytes, std::string*
         if (bytes.size() > kLargestPluginFile)
             return failure(why, kTooLarge);
 
-        // Opened as the plain write would open it, links followed: a file
-        // with the read-only attribute, or one the process may not read and
-        // write, fails here and stays as it is.
-        Handle old(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        const DWORD openError = old.valid() ? 0 : GetLastError();
+        Handle old;
         BY_HANDLE_FILE_INFORMATION info{};
-        fs::path target = file;
-        const DWORD fileAttributes = GetFileAttributesW(file.c_str());
-        if (old.valid()) {
-            // Windows refuses to open a read-only file for writing; said
-            // outright too, for an administrator, whom Wine lets through.
-            if (!regularWithinLimit(old.h, info))
-                return failure(why, GetFileType(old.h) == FILE_TYPE_DISK &&
-                                            !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                                        ? kTooLarge
-                                        : kNotRegularFile);
-            if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-                return systemFailure(why, ERROR_ACCESS_DENIED);
-            // A symbolic link is written through to its target and kept. The
-            // final path is asked for every file, since not every system
-            // marks a link to a file as a reparse point (Wine does not); only
-            // where it cannot be had must the file not be a link.
-            const bool reparse =
-                fileAttributes != INVALID_FILE_ATTRIBUTES && (fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-            if (!finalPath(old.h, target) && reparse)
-                return systemFailure(why, GetLastError());
-        } else {
-            // Nothing there at all: the plain write would create the file.
-            // Anything else (a dangling link, a folder, no access) fails it.
-            if (openError != ERROR_FILE_NOT_FOUND || fileAttributes != INVALID_FILE_ATTRIBUTES)
-                return systemFailure(why, openError);
-        }
+        fs::path target;
+        if (!openExisting(file, old, info, target, why))
+            return false;
         const bool exists = old.valid();
         // Attributes a new file would not have, which the user set on the old one.
         constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
@@ -268,16 +309,10 @@ bool replaceFileBytes(const fs::path& file, std::string_view bytes, std::string*
         const DWORD keep = exists ? (info.dwFileAttributes & kKept) : 0;
 
         Handle out;
-        DWORD createError = 0;
-        for (int attempt = 0; attempt < 16 && !out.valid(); ++attempt) {
-            temporary = temporarySibling(target);
-            out.h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-            createError = out.valid() ? 0 : GetLastError();
-            if (!out.valid() && createError != ERROR_FILE_EXISTS && createError != ERROR_ALREADY_EXISTS)
-                break;
-        }
-        if (!out.valid() || (exists && info.nNumberOfLinks > 1)) {
+        const DWORD createError = createTemporary(target, out, temporary);
+        // A file with other names is rewritten where it is: a move would cut
+        // it off from them.
+        if (createError != 0 || (exists && info.nNumberOfLinks > 1)) {
             if (out.valid()) {
                 out.reset();
                 DeleteFileW(temporary.c_str());
@@ -288,15 +323,7 @@ bool replaceFileBytes(const fs::path& file, std::string_view bytes, std::string*
 
         // Closed before the move: Windows does not replace a file that is open.
         old.reset();
-        DWORD error = 0;
-        if (!writeAll(out.h, bytes.data(), bytes.size()))
-            error = GetLastError();
-        if (!out.close() && error == 0)
-            error = GetLastError();
-        if (error == 0 && keep != 0)
-            SetFileAttributesW(temporary.c_str(), keep);
-        if (error == 0)
-            error = moveOver(temporary, target);
+        const DWORD error = writeAndMove(out, temporary, target, bytes, keep);
         if (error == 0) {
             temporary.clear();
             sweepStaleTemporaries(target);
@@ -304,14 +331,13 @@ bool replaceFileBytes(const fs::path& file, std::string_view bytes, std::string*
         }
         DeleteFileW(temporary.c_str());
         temporary.clear();
-        if (exists && heldByAnother(error)) {
-            // Still held: written in place, as the plain write would, where
-            // the holder lets others write.
-            if (!reopenSame(target, info, old))
-                return systemFailure(why, error);
-            return rewriteInPlace(old, bytes, why);
-        }
-        return systemFailure(why, error);
+        if (!exists || !heldByAnother(error))
+            return systemFailure(why, error);
+        // Still held: written in place, as the plain write would, where the
+        // holder lets others write.
+        if (!reopenSame(target, info, old))
+            return systemFailure(why, error);
+        return rewriteInPlace(old, bytes, why);
     } catch (...) {
     }
     if (!temporary.empty())

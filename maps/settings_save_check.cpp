@@ -73,6 +73,13 @@ bool saveSettingsIfChanged(SettingsOnDisk& disk, const std::filesystem::path& fi
             disk.failure = kUnreadableAtLoad;
         return false;
     }
+    // What the player has not changed is not written over what the load
+    // could not read whole.
+    if (disk.kept) {
+        if (values == disk.keptValues)
+            return false;
+        disk.kept = false;
+    }
     // The clock alone decides whether to look: a frame of an open list that
     // changed nothing makes no file-system call, nor anything else here.
     const std::chrono::steady_clock::time_point lookedAt = pacingClock();
@@ -105,6 +112,13 @@ bool saveSettingsIfChanged(SettingsOnDisk& disk, const std::filesystem::path& fi
     // tries again at its next look, not every frame.
     lastWritten.known = false;
     lastWritten.values = values;
+    // Settings written into the training list would destroy it: a link made
+    // by hand is refused at every write, not only at load.
+    if (!disk.otherFile.empty() && sameFile(current, stampOf(disk.otherFile))) {
+        ++disk.fileSystemCalls;
+        disk.failure = kAlsoTheOtherFile + disk.otherFile.filename().string();
+        return false;
+    }
     ++disk.fileSystemCalls;
     std::string why;
     if (!writeSettingsFile(file, values, &why)) {

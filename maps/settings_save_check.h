@@ -66,6 +66,8 @@ bool stampSettled(const FileStamp& stamp, std::int64_t now);
 
 // Why a save refuses a file that was there at load and could not be read.
 inline constexpr const char* kUnreadableAtLoad = "it could not be read when the plugin loaded";
+// Why a save refuses a file that is also `SettingsOnDisk::otherFile`.
+inline constexpr const char* kAlsoTheOtherFile = "it is the same file as ";
 
 // The settings file as one plugin object's saves have seen it. It belongs to
 // the object: a plugin loaded afresh starts knowing nothing, and writes.
@@ -74,6 +76,16 @@ struct SettingsOnDisk {
     // It was there at load and could not be read: whatever is put in its
     // place later, the plugin never replaces what it did not read.
     bool unreadableAtLoad = false;
+    // It was read at load, but not cleanly (maps/settings_file.h,
+    // SettingsReading): it is kept as it is until a save asks for other
+    // values than `keptValues`, those the load left.
+    bool kept = false;
+    bool keptUnread = false;  // some of its values could not be read (not only a byte-order mark)
+    StoredSettings keptValues;
+    // Another of the plugin's files: when the settings file turns out to be
+    // it too (a link, a hard link), it is never written as settings. Empty:
+    // no such check.
+    std::filesystem::path otherFile;
     // Why the last write failed, in the system's words; empty once one succeeds.
     std::string failure;
     // The values the caller's latest save asked for, filled in place by the
@@ -85,9 +97,12 @@ struct SettingsOnDisk {
 // Writes `values` to `file` with writeSettingsFile unless the file already
 // holds exactly those bytes, as written by the last call on `disk`; a paced
 // save whose look is not due does nothing, without touching the file system.
+// A kept file (`disk.kept`) is left alone while `values` are the kept ones,
+// also without a look; other values end the keeping, and are written.
 // True when the file holds the bytes afterwards, as far as the last look
-// knows. A failed write leaves its reason in `disk.failure`, a successful
-// one empties it.
+// knows (false for a kept file). A failed write, or a file that is also
+// `disk.otherFile`, leaves its reason in `disk.failure`; a successful write
+// empties it.
 bool saveSettingsIfChanged(SettingsOnDisk& disk, const std::filesystem::path& file, const StoredSettings& values,
                            LookAtFile look = LookAtFile::Always);
 

@@ -10,7 +10,10 @@
 
 namespace {
 
-// The rows the text gives: the lines with a comma in them.
+// The rows the text gives, as far as its line feeds tell: the lines with a
+// comma in them. Carriage returns alone, which only files not written here
+// have, make more rows than this, never fewer: the list then grows as it
+// would without the count.
 std::size_t countRows(std::string_view text)
 {
     std::size_t rows = 0;
@@ -42,8 +45,21 @@ bool storedAs(std::string_view bytes, const MapList& rows)
 
 }  // namespace
 
+bool plainText(std::string_view bytes)
+{
+    // UTF-16 (a PowerShell redirect) and UTF-32 begin with one of these
+    // marks, and without one their first character, a code's letter or
+    // digit, has a NUL beside it. Nothing further is looked at: a stray byte
+    // later on is the user's, and stays in its row.
+    const std::string_view start = bytes.substr(0, 2);
+    if (start == "\xFF\xFE" || start == "\xFE\xFF")
+        return false;
+    return start.find('\0') == std::string_view::npos;
+}
+
 MapList parseTrainingMaps(std::string_view text)
 {
+    skipByteOrderMark(text);
     // Reserved for exactly the rows kept, counted first: that spares the
     // list's regrowth, which on a long file costs more than the count, and
     // unlike a count of lines a file of empty lines asks for nothing.
@@ -76,13 +92,20 @@ std::string formatTrainingMaps(const MapList& rows)
     return text;
 }
 
-bool readTrainingFile(const std::filesystem::path& file, MapList& rows, std::string* read)
+bool readTrainingFile(const std::filesystem::path& file, MapList& rows, bool* notPlainText, std::string* read)
 {
+    if (notPlainText)
+        *notPlainText = false;
     // The caller goes on whatever happens here: out of memory, nothing is read.
     try {
         std::string text;
         if (!readFileBytes(file, text))
             return false;
+        if (!plainText(text)) {
+            if (notPlainText)
+                *notPlainText = true;
+            return false;
+        }
         MapList parsed = parseTrainingMaps(text);
         if (read)
             read->swap(text);
@@ -95,8 +118,10 @@ bool readTrainingFile(const std::filesystem::path& file, MapList& rows, std::str
 }
 
 bool rereadTrainingFile(const std::filesystem::path& file, const MapList& current, MapList& rows, bool& changed,
-                        const std::string* known)
+                        bool* notPlainText, const std::string* known)
 {
+    if (notPlainText)
+        *notPlainText = false;
     // The file as last known, as it mostly is: compared as it is read,
     // without its copy in memory (55 MB for a list of millions).
     if (known && fileHoldsBytes(file, *known)) {
@@ -107,6 +132,11 @@ bool rereadTrainingFile(const std::filesystem::path& file, const MapList& curren
         std::string bytes;
         if (!readFileBytes(file, bytes))
             return false;
+        if (!plainText(bytes)) {
+            if (notPlainText)
+                *notPlainText = true;
+            return false;
+        }
         changed = !storedAs(bytes, current);
         if (!changed)
             return true;
@@ -121,12 +151,12 @@ bool rereadTrainingFile(const std::filesystem::path& file, const MapList& curren
     }
 }
 
-bool loadTrainingMaps(const std::filesystem::path& file, std::string* read)
+bool loadTrainingMaps(const std::filesystem::path& file, bool* notPlainText, std::string* read)
 {
     // Emptied first, so that a list that cannot be read leaves nothing behind.
     replaceTrainingMaps({});
     MapList rows;
-    if (!readTrainingFile(file, rows, read))
+    if (!readTrainingFile(file, rows, notPlainText, read))
         return false;
     replaceTrainingMaps(std::move(rows));
     return true;

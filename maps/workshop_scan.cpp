@@ -8,9 +8,10 @@
 // names) is in maps/workshop_scan_internal.h.
 //
 // Nothing here throws on a file-system error: a folder below the mods
-// folder that cannot be listed is skipped, an entry that cannot be tested or
-// named in the narrow encoding is passed over, and the rows found so far are
-// kept. A mods folder that cannot be read says why, for the page. Out of
+// folder that cannot be listed is skipped, an entry that cannot be tested is
+// passed over, and the rows found so far are kept. A map whose path has no
+// narrow form (Windows) is listed by its name, without a load argument, and
+// counted. A mods folder that cannot be read says why, for the page. Out of
 // memory the scan throws, before workshopMaps is touched: the rows are found
 // apart and taken in whole (the plugin's caller catches it at the edge to
 // the host, plugin/boundary.h).
@@ -27,6 +28,7 @@ WorkshopScanResult findWorkshopMaps(const std::filesystem::path& folder, MapList
     result.missing = outcome.test == FolderTest::missing;
     if (outcome.stopped)
         result.stoppedAfter = scanEntryLimit;
+    result.unloadable = outcome.unloadable;
     if (outcome.test == FolderTest::unreadable)
         result.unreadable = std::move(outcome.reason);
     return result;

@@ -26,6 +26,9 @@ struct WorkshopScanResult {
                                    // words); empty when it could
     bool tooLong = false;          // the folder's path is longer than any system allows
                                    // (kLongestModsFolder): it was not looked at
+    std::size_t unloadable = 0;    // maps listed that cannot be loaded: their path has
+                                   // no form in the narrow code page the game is given
+                                   // paths in (Windows), so their row has no loadArg
 
     bool operator==(const WorkshopScanResult&) const = default;
 };

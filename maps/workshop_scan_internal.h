@@ -16,8 +16,9 @@ enum class FolderTest { folder, missing, unreadable };
 // What one walk met.
 struct WalkOutcome {
     FolderTest test = FolderTest::missing;
-    bool stopped = false;  // `entryLimit` entries were listed and more were there
-    std::string reason;    // for `unreadable`: the system's words
+    bool stopped = false;        // `entryLimit` entries were listed and more were there
+    std::string reason;          // for `unreadable`: the system's words
+    std::size_t unloadable = 0;  // rows without a load argument (WorkshopScanResult)
 };
 
 // How many more entries a walk may list; `stopped` once one more was there.

@@ -1,10 +1,13 @@
 // The scan's Windows half: the mods folder tested and listed through its own
-// handle, entries named in the narrow code page of the file APIs. The shared
-// rules are in maps/workshop_scan.cpp.
+// handle, read wide. A row's label is its name in UTF-8, as the page draws
+// it; its load argument is its path in the narrow code page of the file
+// APIs, which the game is given. The shared rules are in
+// maps/workshop_scan.cpp.
 //
 // Index:
 //   - The mods folder
-//   - Testing the folder, listing a folder, narrow paths
+//   - Testing the folder, listing a folder
+//   - Names and paths
 //   - The walk
 #include "maps/workshop_scan.h"
 
@@ -33,7 +36,7 @@ const fs::path& modsFolder()
 }
 
 //-----------------------------------------------------------------------------
-// Testing the folder, listing a folder, narrow paths
+// Testing the folder, listing a folder
 //-----------------------------------------------------------------------------
 
 namespace {
@@ -207,13 +210,26 @@ bool isRegularFile(const Entry& entry)
     return targetAttributes(entry.path, attributes, error) && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool mapRow(const Entry& entry, MapChoice& row)
+//-----------------------------------------------------------------------------
+// Names and paths
+//-----------------------------------------------------------------------------
+
+// A map file's row. A path the narrow code page cannot hold cannot be given
+// to the game, but the map is the player's all the same: it is listed by its
+// name, with no load argument, and counted, so that the page can say why it
+// does not load.
+bool mapRow(const Entry& entry, MapChoice& row, std::size_t& unloadable)
 {
     const std::wstring_view name = std::wstring_view(entry.path).substr(entry.nameStart);
     const std::size_t stem = mapStemLength(name);
     if (stem == name.npos || !isRegularFile(entry))
         return false;
-    return toNarrow(entry.path, row.loadArg) && toNarrow(name.substr(0, stem), row.label);
+    toUtf8(name.substr(0, stem), row.label);
+    if (!toNarrow(entry.path, row.loadArg)) {
+        row.loadArg.clear();
+        ++unloadable;
+    }
+    return true;
 }
 
 //-----------------------------------------------------------------------------
@@ -221,8 +237,8 @@ bool mapRow(const Entry& entry, MapChoice& row)
 //-----------------------------------------------------------------------------
 
 // The root's error, or 0 (below it, a folder that cannot be listed is
-// passed over).
-DWORD walk(const fs::path& folder, Budget& budget, MapList& rows)
+// passed over). `unloadable` counts the rows listed without a load argument.
+DWORD walk(const fs::path& folder, Budget& budget, MapList& rows, std::size_t& unloadable)
 {
     // Depth first without recursion, so that no depth of folders can exhaust
     // the call stack; each folder is read whole and closed before its first
@@ -254,7 +270,7 @@ DWORD walk(const fs::path& folder, Budget& budget, MapList& rows)
                 levels.push_back({std::move(inside), 0});  // `level` and `entry` are stale past here
             continue;
         }
-        if (mapRow(entry, row))
+        if (mapRow(entry, row, unloadable))
             rows.push_back(std::move(row));
     }
     return rootError;
@@ -269,7 +285,7 @@ WalkOutcome walkModsFolder(const fs::path& folder, std::size_t entryLimit, MapLi
     if (outcome.test != FolderTest::folder)
         return outcome;
     Budget budget{entryLimit, false};
-    const DWORD rootError = walk(folder, budget, rows);
+    const DWORD rootError = walk(folder, budget, rows, outcome.unloadable);
     outcome.stopped = budget.stopped;
     if (rootError != 0) {
         outcome.test = FolderTest::unreadable;

@@ -38,6 +38,19 @@ void SettingsWindowBase::attachImGuiContext(std::uintptr_t context)
 // Lifecycle
 //-----------------------------------------------------------------------------
 
+namespace {
+
+// A switch's callback: the variable's new value into the field that mirrors
+// it. `fault` names the test's seam between the two.
+void takeVariable(const CVarWrapper& cvar, const char* fault, bool& field)
+{
+    const bool value = cvar.getBoolValue();
+    plantedFault(fault);
+    field = value;
+}
+
+}  // namespace
+
 Kestrune::~Kestrune() = default;
 
 void Kestrune::onLoad()
@@ -55,7 +68,7 @@ void Kestrune::load()
                                                  "Enable or disable Kestrune plugin", true,
                                                  true, 0.0f, true, 1.0f, true);
     enabledVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
-        atBoundary(kEnabledVar, [&] { enabled = cvar.getBoolValue(); });
+        atBoundary(kEnabledVar, [&] { takeVariable(cvar, "enabled_read", enabled); });
     });
     // The host keeps its variables' values across loads: a switch left on
     // must not leave the plugin idle until the value happens to change.
@@ -67,14 +80,14 @@ void Kestrune::load()
                                               "Stay in the lobby after a win", true, true, 0.0f,
                                               true, 1.0f, true);
     stayVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
-        atBoundary(kStayInLobbyVar, [&] { stayInLobbyOnWin = cvar.getBoolValue(); });
+        atBoundary(kStayInLobbyVar, [&] { takeVariable(cvar, "stay_read", stayInLobbyOnWin); });
     });
     // The routine's switch lives beside it, for the same reasons.
     CVarWrapper rotateVar = cvars->registerCvar(kRotateVar, "0",
                                                 "Select the next map after each match", true, true,
                                                 0.0f, true, 1.0f, true);
     rotateVar.addOnValueChanged([this](std::string, CVarWrapper cvar) {
-        atBoundary(kRotateVar, [&] { nextMapEachMatch = cvar.getBoolValue(); });
+        atBoundary(kRotateVar, [&] { takeVariable(cvar, "rotate_read", nextMapEachMatch); });
     });
     cvars->registerCvar(kTrainingMapsVar, "", "Stored training maps", true, false, 0.0f,
                         false, 0.0f, true);

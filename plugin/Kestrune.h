@@ -69,7 +69,9 @@ public:
     //-- Settings file (plugin/settings.cpp) -----------------------------------
     // Reads the settings file, after both lists, and resolves both choices
     // by what they are; writes the file back when its identity lines are
-    // missing or stale or an index moved.
+    // missing or stale or an index moved, but only a file read cleanly:
+    // any other is kept as it is until a choice changes
+    // (settingsOnDisk.kept).
     void loadSettings();
     // Writes the fields and the identities, in one write. A failure is kept
     // for the page (settingsOnDisk.failure) and logged once per run of failures.
@@ -87,13 +89,20 @@ public:
     // choice from now on, by its identity and, for a pack, its name.
     void chooseTrainingRow();
     void chooseWorkshopRow();
+    // Whether, after the training list was read again and changed, the
+    // chosen pack is beyond doubt the one the page showed as `shown`: the
+    // rule found it, and no other row could be it (maps/choice_rule.h,
+    // rowsChosenAmong). A pack renamed by hand is still it, by its code.
+    bool trainingChoiceBeyondDoubt(const MapChoice& shown) const;
     // Reads the training file at load.
     void loadTrainingList();
     // Before the page rewrites the training file: reads it again, always, and
     // when it holds other rows than the list, takes them and follows the
-    // chosen pack into them. False when it is there but cannot be read: then
-    // it must not be written.
-    bool refreshTrainingList();
+    // chosen pack into them (`changedOnDisk`, when given, says so). False
+    // when it is there but cannot be read, is not plain text
+    // (trainingNotPlainText), or is the settings file too (a link; then
+    // `settingsFileToo`): then it must not be written.
+    bool refreshTrainingList(bool* changedOnDisk = nullptr, bool* settingsFileToo = nullptr);
     // Rewrites the training file whole with `rows` (the store of the list's
     // edits, maps/map_choice.h). False, with `why` in the system's words and
     // the file as it was, when it cannot be written.
@@ -127,11 +136,12 @@ public:
     // nothing identifies them and the index alone counts.
     std::string trainingChoice;
     std::string workshopChoice;
-    // The chosen pack's name, known from the pick or the last resolution
-    // while the plugin runs (never stored): of two rows with the chosen
-    // code, the one with this name is the choice (maps/choice_rule.h).
+    // The chosen pack's name, known from the pick or the last resolution,
+    // and kept in the settings file beside its code: of two rows with the
+    // chosen code, the one with this name is the choice (maps/choice_rule.h).
     std::string trainingChoiceName;
     bool trainingMissing = false;     // the chosen pack is in no row: none is loaded
+    bool trainingNotPlainText = false;  // the training file, when last read, was UTF-16 or the like
     bool workshopMissing = false;     // the chosen map is in no row: none is loaded
 
     //-- The last scan ---------------------------------------------------------

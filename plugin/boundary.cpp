@@ -13,7 +13,8 @@ void reportInternalError(const char* what, bool* failing) noexcept
     // Out of memory the line itself may not be made: then nothing is said,
     // and the host still goes on.
     try {
-        logLine("Kestrune: internal error: {}", what ? what : "an exception of unknown type");
+        // A library's message may quote a path from a file.
+        logLine("Kestrune: internal error: {}", loggedText(what ? what : "an exception of unknown type"));
     } catch (...) {
     }
 }

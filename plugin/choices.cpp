@@ -13,7 +13,9 @@
 #include "maps/map_choice.h"
 #include "maps/mods_folder.h"
 #include "maps/safe_write.h"
+#include "maps/settings_file.h"
 #include "maps/training_file.h"
+#include "plugin/boundary.h"
 
 #include <utility>
 
@@ -33,16 +35,23 @@ bool take(const ResolvedChoice& resolved, std::int32_t& index, std::string& iden
     return moved;
 }
 
+// The rule's two questions about the rows of trainingMaps, for the chosen
+// pack of `name` (empty: names tell nothing).
+std::string packIdentity(std::size_t row) { return trainingIdentity(trainingMaps[row]); }
+
+SameNameAt sameNameAs(const std::string& name)
+{
+    if (name.empty())
+        return {};
+    return [&name](std::size_t row) { return sameTrainingName(trainingMaps[row].label, name); };
+}
+
 }  // namespace
 
 bool Kestrune::resolveTrainingChoice()
 {
-    const std::string& name = trainingChoiceName;
-    const SameNameAt sameName = [&name](std::size_t row) { return trainingMaps[row].label == name; };
-    const ResolvedChoice resolved =
-        resolveChoice(trainingIndex, trainingChoice, trainingMaps.size(),
-                      [](std::size_t row) { return trainingIdentity(trainingMaps[row]); },
-                      name.empty() ? SameNameAt() : sameName);
+    const ResolvedChoice resolved = resolveChoice(trainingIndex, trainingChoice, trainingMaps.size(), packIdentity,
+                                                  sameNameAs(trainingChoiceName));
     const bool moved = take(resolved, trainingIndex, trainingChoice, trainingMissing);
     // The row it is now gives the name: of two rows with its code, the one
     // the player chose stays chosen whatever moves around it.
@@ -71,6 +80,19 @@ bool Kestrune::resolveWorkshopChoice()
     return take(resolved, workshopIndex, workshopChoice, workshopMissing);
 }
 
+bool Kestrune::trainingChoiceBeyondDoubt(const MapChoice& shown) const
+{
+    if (trainingMissing)
+        return false;
+    // Nothing identifies it: the index alone, and only while the row there
+    // is still the one shown.
+    if (trainingChoice.empty()) {
+        const MapChoice* row = rowAt(trainingMaps, trainingIndex);
+        return row && *row == shown;
+    }
+    return rowsChosenAmong(trainingChoice, trainingMaps.size(), packIdentity, sameNameAs(shown.label)) == 1;
+}
+
 void Kestrune::chooseTrainingRow()
 {
     const MapChoice* row = rowAt(trainingMaps, trainingIndex);
@@ -93,12 +115,17 @@ void Kestrune::chooseWorkshopRow()
 void Kestrune::loadTrainingList()
 {
     trainingOnDisk = {};
-    if (loadTrainingMaps(kTrainingFileName, &trainingOnDisk.bytes))
+    if (loadTrainingMaps(kTrainingFileName, &trainingNotPlainText, &trainingOnDisk.bytes))
         trainingOnDisk.change = mapListsChanged;
+    plantedFault("training_read");  // a test's fault after the read, inside onLoad's step
 }
 
-bool Kestrune::refreshTrainingList()
+bool Kestrune::refreshTrainingList(bool* changedOnDisk, bool* settingsFileToo)
 {
+    if (changedOnDisk)
+        *changedOnDisk = false;
+    if (settingsFileToo)
+        *settingsFileToo = false;
     // Read every time, whatever its stamp says: a hand edit that keeps the
     // size and lands within the clock's tick of the last read or write
     // leaves the stamp as it was, and would be lost under the next write. A
@@ -107,13 +134,23 @@ bool Kestrune::refreshTrainingList()
     MapList rows;
     bool changed = false;
     const bool known = lastChangeOf(trainingMaps, trainingOnDisk.change);
-    if (!rereadTrainingFile(kTrainingFileName, trainingMaps, rows, changed, known ? &trainingOnDisk.bytes : nullptr))
+    if (!rereadTrainingFile(kTrainingFileName, trainingMaps, rows, changed, &trainingNotPlainText,
+                            known ? &trainingOnDisk.bytes : nullptr))
         // No file: the list is written as it stands, as the first add makes
-        // it. One that is there but unread is never replaced.
+        // it. One that is there but unread (or not plain text) is never
+        // replaced.
         return !stampOf(kTrainingFileName).exists;
+    // Packs written into the settings file would be lost at its next save.
+    if (sameFile(stampOf(kTrainingFileName), stampOf(kSettingsFileName))) {
+        if (settingsFileToo)
+            *settingsFileToo = true;
+        return false;
+    }
     // Unchanged, as it mostly is: the list and what follows it stay as they are.
     if (!changed)
         return true;
+    if (changedOnDisk)
+        *changedOnDisk = true;
     replaceTrainingMaps(std::move(rows));
     // A moved index, or a chosen pack gone or back, is saved at once.
     resolveTrainingChoice();

@@ -5,7 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 // The module's own copy of the host's console handle, taken by onLoad. Log
@@ -21,4 +24,30 @@ void logLine(fmt::format_string<Args...> format, Args&&... args)
     if (!moduleCvars)
         return;
     moduleCvars->log(fmt::format(format, std::forward<Args>(args)...));
+}
+
+// The most bytes of a text from a file (a pack's code, a map's path, an
+// error that quotes one) that a log line carries: a flood in a hand-edited
+// file must not go to the host's console at every match end.
+inline constexpr std::size_t kLoggedTextBytes = 512;
+
+// `text` as a log line carries it: whole when it fits kLoggedTextBytes, else
+// cut so that with "..." after it it does, before a UTF-8 character the cut
+// would split.
+inline std::string loggedText(std::string_view text)
+{
+    if (text.size() <= kLoggedTextBytes)
+        return std::string(text);
+    constexpr std::string_view kMore = "...";
+    std::size_t cut = kLoggedTextBytes - kMore.size();
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    // A character has at most three continuation bytes; a run of stray ones
+    // does not shorten the text further.
+    for (int back = 0; back < 3 && cut > 0 && continuation(text[cut]); ++back)
+        --cut;
+    if (continuation(text[cut]))
+        cut = kLoggedTextBytes - kMore.size();
+    std::string out(text.substr(0, cut));
+    out += kMore;
+    return out;
 }

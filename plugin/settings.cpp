@@ -8,16 +8,21 @@
 #include "maps/file_stamp.h"
 #include "maps/settings_file.h"
 #include "maps/settings_save_check.h"
+#include "maps/training_file.h"
+#include "plugin/boundary.h"
 #include "plugin/log.h"
 
 namespace {
 
-void fillChoice(StoredChoice& into, const std::string& identity, std::int32_t index)
+void fillChoice(StoredChoice& into, const std::string& identity, std::int32_t index,
+                std::string_view name = std::string_view())
 {
     into.stored = !identity.empty();
     into.index = into.stored ? index : 0;
     into.identity.assign(into.stored ? identity : std::string_view());
+    into.name.assign(into.stored ? name : std::string_view());
 }
+
 
 // Filled in place: the strings keep their storage from one frame's save to
 // the next, so that a frame that changes nothing allocates nothing.
@@ -30,7 +35,8 @@ const StoredSettings& storedValues(const Kestrune& plugin, StoredSettings& value
     values.freeplayIndex = plugin.freeplayIndex;
     values.trainingIndex = plugin.trainingIndex;
     values.workshopIndex = plugin.workshopIndex;
-    fillChoice(values.training, plugin.trainingChoice, plugin.trainingIndex);
+    fillChoice(values.training, plugin.trainingChoice, plugin.trainingIndex,
+               storedTrainingName(plugin.trainingChoiceName));
     fillChoice(values.workshop, plugin.workshopChoice, plugin.workshopIndex);
     return values;
 }
@@ -58,15 +64,27 @@ void Kestrune::loadSettings()
 {
     // Nothing is known yet of what the file holds (settingsOnDisk is as the
     // object was made): the first save looks, and writes.
+    settingsOnDisk.otherFile = kTrainingFileName;
     StoredSettings values;
     values.freeplayIndex = freeplayIndex;
     values.trainingIndex = trainingIndex;
     values.workshopIndex = workshopIndex;
-    if (!readSettingsFile(settingsFile(), values)) {
+    SettingsReading reading;
+    if (!readSettingsFile(settingsFile(), values, &reading)) {
         // There, but not a file we can read: never replaced while we run.
         settingsOnDisk.unreadableAtLoad = stampOf(settingsFile()).exists;
         return;
     }
+    // Written back only when read cleanly: anything else is the player's to
+    // mend (a typo, a byte-order mark, lines this version does not know),
+    // and is kept as it is until a choice changes. A link to the training
+    // list reads as no settings, and writing it would put settings lines in
+    // place of the packs.
+    const bool trainingFileToo = sameFile(stampOf(settingsFile()), stampOf(kTrainingFileName));
+    const bool keep = !reading.clean() || trainingFileToo;
+    settingsOnDisk.kept = keep;
+    settingsOnDisk.keptUnread = keep && (!reading.allRead || trainingFileToo);
+    plantedFault("settings_read");  // a test's fault after the read, before the values are taken
 
     requeue = values.requeue;
     stayInLobbyOnWin = false;
@@ -84,11 +102,16 @@ void Kestrune::loadSettings()
     try {
         trainingChoice = identityAtLoad(values.training, trainingIndex);
         workshopChoice = identityAtLoad(values.workshop, workshopIndex);
-        trainingChoiceName.clear();
+        trainingChoiceName = trainingChoice.empty() ? std::string() : values.training.name;
         resolveTrainingChoice();
         resolveWorkshopChoice();
-        // Written back when its lines are missing or stale or an index
-        // moved: an install from before the identity lines gets them now.
+        // A clean file is written back when its lines are missing or stale
+        // or an index moved: an install from before the identity lines
+        // gets them now. A kept one waits for values other than these.
+        if (keep) {
+            storedValues(*this, settingsOnDisk.keptValues);
+            return;
+        }
         StoredSettings now;
         if (!(storedValues(*this, now) == values))
             saveSettings();
@@ -98,6 +121,9 @@ void Kestrune::loadSettings()
         trainingChoiceName.clear();
         trainingMissing = false;
         workshopMissing = false;
+        // With no identity to copy, nothing here allocates.
+        if (keep)
+            storedValues(*this, settingsOnDisk.keptValues);
     }
 }
 

@@ -99,13 +99,11 @@ struct RowTails {
 };
 
 // "N workshop maps in <folder>", and on a second line what kept the scan
-// from the whole folder, and why the settings could not be saved
-// (ui/status_line.cpp).
+// from the whole folder (ui/status_line.cpp).
 struct StatusLine {
     bool made = false;
     std::size_t count = 0;
     std::uint64_t listChanges = 0;  // mapListsChanged when it was made
-    std::string settingsFailure;    // the save's failure when it was made
     std::string text;
     std::string shown;  // `text` wrapped for these:
     float width = -1.0f;
@@ -113,7 +111,17 @@ struct StatusLine {
     float fontSize = 0.0f;
 };
 
+// Whether the host's Dear ImGui context fits this module's (ui/host_imgui_check.h),
+// looked at once for each context the host hands over, before anything is
+// drawn on it.
+struct HostContextCheck {
+    const ImGuiContext* context = nullptr;  // the context looked at last
+    bool fits = false;
+    bool told = false;  // the log has said that the page is off: said once
+};
+
 struct SettingsPage {
+    HostContextCheck hostContext;
     OpenList openList;
     // A picker's preview: a label cut short with "..." after it, as one text
     // with its own terminator (the combo takes a C string), or a chosen map
@@ -121,6 +129,9 @@ struct SettingsPage {
     // A label drawn with its tail is cut so that both fit kLabelShownBytes.
     char previewBuffer[kLabelShownBytes + 4] = {};
     std::string missingPreview;
+    // A preview with "##" in it, as the combo is given it to show whole
+    // (ui/map_picker.cpp, wholePreview).
+    std::string wholePreview;
     RowTails trainingTails;
     RowTails workshopTails;
     StatusLine statusLine;

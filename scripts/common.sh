@@ -4,11 +4,17 @@
 #   kestrune_root            the checkout's top folder
 #   kestrune_imgui_version   the pinned Dear ImGui source (Debian's package version)
 #   kestrune_imgui_dir       where setup unpacks it and the build looks for it
+#   kestrune_host_imgui_dir  the host's own Dear ImGui tree: KESTRUNE_HOST_IMGUI_DIR,
+#                            else ../shared/deps/imgui-1.75 beside the checkout
+#   kestrune_msvc_stl_dir    Microsoft's STL (its stl/ folder): KESTRUNE_MSVC_STL_DIR,
+#                            else ../shared/deps/msvc-stl-14.50 beside the checkout
 #   configure DIR [ARGS...]  cmake -S <root> -B DIR ARGS, with ccache as the
 #                            compiler launcher when it is installed; shows
 #                            CMake's warnings and errors, not its "-- " lines
 #   build_in DIR [ARGS...]   cmake --build DIR ARGS on every core, its progress paced
-#   ctest_in DIR [ARGS...]   ctest --test-dir DIR ARGS on every core, paced
+#   ctest_in DIR [ARGS...]   ctest --test-dir DIR ARGS on every core, paced,
+#                            what it said kept in DIR/ctest.log
+#   skipped_in DIR           how many tests the last ctest_in in DIR skipped
 #   paced LABEL [OPTIONS]    a stream of lines that never goes quiet for long
 
 kestrune_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -20,6 +26,31 @@ kestrune_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # cmake/imgui-version.
 kestrune_imgui_version=$(cat "$kestrune_root/cmake/imgui-version")
 kestrune_imgui_dir=${XDG_CACHE_HOME:-$HOME/.cache}/kestrune/imgui-$kestrune_imgui_version
+
+# The two trees used where they lie, never copied here (docs/windows.md):
+# the host's Dear ImGui, a 1.7x release the host's SDK ships, which the
+# player's build draws with; and Microsoft's STL, for the build in the host's
+# ABI. CMake has the same defaults (CMakeLists.txt, cmake/clang-cl-msvc.cmake).
+kestrune_host_imgui_dir=${KESTRUNE_HOST_IMGUI_DIR:-$kestrune_root/../shared/deps/imgui-1.75}
+kestrune_msvc_stl_dir=${KESTRUNE_MSVC_STL_DIR:-$kestrune_root/../shared/deps/msvc-stl-14.50}
+
+# What the build in the MSVC ABI, the player's, lacks of the two: one phrase
+# for each tree that is missing, joined by " and "; nothing when both are
+# there. test.sh skips its stage for it, test-windows.sh and package.sh stop.
+kestrune_msvc_missing() {
+  local missing=()
+  [ -f "$kestrune_msvc_stl_dir/inc/yvals_core.h" ] ||
+    missing+=("no Microsoft STL at $kestrune_msvc_stl_dir: set KESTRUNE_MSVC_STL_DIR to the stl/ folder of https://github.com/microsoft/STL at the tag msvc-build-tools-14.50")
+  [ -f "$kestrune_host_imgui_dir/imgui.cpp" ] || missing+=("$(kestrune_host_imgui_missing)")
+  [ "${#missing[@]}" -gt 0 ] || return 0
+  local joined
+  joined=$(printf '%s and ' "${missing[@]}")
+  printf '%s\n' "${joined% and }"
+}
+kestrune_host_imgui_missing() {
+  [ -f "$kestrune_host_imgui_dir/imgui.cpp" ] ||
+    echo "no Dear ImGui tree at $kestrune_host_imgui_dir: set KESTRUNE_HOST_IMGUI_DIR to a Dear ImGui 1.7x tree, such as the one the host's SDK ships"
+}
 
 # ccache, when installed, in front of every compiler. Paths below the
 # checkout are hashed relative to it and the build folder's own path is left
@@ -142,11 +173,18 @@ build_in() {
 }
 
 # Every test's own line shows ("12/118 Test #40: NAME ... Passed"); a test
-# that takes long is met by paced's "still running" line.
+# that takes long is met by paced's "still running" line. What CTest said is
+# kept in DIR/ctest.log, from which skipped_in counts the skipped tests.
 ctest_in() {
   local dir=$1
   shift
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" 2>&1 |
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" 2>&1 | tee "$dir/ctest.log" |
     paced ctest --count '^ *([0-9]+/[0-9]+) Test +#'
   return "${PIPESTATUS[0]}"
+}
+
+# How many tests the last ctest_in in DIR reported skipped: CTest lists
+# each at the end of its summary, "  12 - NAME (Skipped)".
+skipped_in() {
+  grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$1/ctest.log" 2>/dev/null || true
 }

@@ -14,7 +14,7 @@ IMGUI_DIR=$kestrune_imgui_dir
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev ccache
   clang libclang-rt-14-dev
-  googletest libgtest-dev libbenchmark-dev libfmt-dev
+  googletest libgtest-dev libbenchmark-dev libfmt-dev libcli11-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libstb-dev xvfb xauth
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   clang-19 lld-19 llvm-19 libwine-dev wine64-tools

@@ -7,10 +7,12 @@
 #   3. the same tests built as the host builds Dear ImGui, when its tree is at hand (build-host/)
 #   4. the fuzzers, for a bounded time (scripts/fuzz.sh, build-fuzz/)
 #   5. the Windows build under Wine (scripts/test-windows.sh, build-win/)
-#   6. the same in the MSVC ABI of the game's host, when Microsoft's STL is at
+#   6. the player's build: the same in the MSVC ABI of the game's host with
+#      the host's Dear ImGui, when Microsoft's STL and the host's tree are at
 #      hand (scripts/test-windows.sh msvc, build-msvc/)
-# The last line says how many stages passed and which were skipped, and why;
-# "all tests passed" only when none was skipped. Nothing is left behind in
+# The last line says how many stages passed and which were skipped, and why,
+# and how many tests each stage that ran tests reported skipped; "all tests
+# passed" only when no stage was skipped. Nothing is left behind in
 # the system's temporary folder.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
@@ -19,8 +21,20 @@ cd "$root"
 
 # ---- The stages ------------------------------------------------------------------
 
+# The host's own Dear ImGui (a 1.7x tree), when it is here: stage 3 builds
+# with it as the host does, and every other stage builds a host program of
+# it, to show that a module meeting a host of another release costs the page
+# and not the game.
+host_imgui=$kestrune_host_imgui_dir
+host_imgui_arg=()
+if [ -f "$host_imgui/imgui.cpp" ]; then
+  host_imgui=$(cd "$host_imgui" && pwd)
+  export KESTRUNE_HOST_IMGUI_DIR=$host_imgui
+  host_imgui_arg=(-DKESTRUNE_HOST_IMGUI_DIR="$host_imgui")
+fi
+
 build_and_test() {
-  configure build
+  configure build ${host_imgui_arg[@]+"${host_imgui_arg[@]}"}
   build_in build
   ctest_in build
   # CTest runs each unit test in a process of its own; run them once more as
@@ -51,7 +65,7 @@ build_and_test() {
 }
 
 sanitizers() {
-  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_BENCH=OFF \
+  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_BENCH=OFF ${host_imgui_arg[@]+"${host_imgui_arg[@]}"} \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
@@ -60,11 +74,11 @@ sanitizers() {
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest_in build-asan
 }
 
-# The host's own Dear ImGui (a 1.7x tree), configured as the host builds it.
-host_imgui=${KESTRUNE_HOST_IMGUI_DIR:-$root/../shared/deps/imgui-1.75}
+# Built as the host builds Dear ImGui, from its tree; the project's own tree
+# stays at hand for a host of another release.
 built_as_the_host() {
-  configure build-host -DKESTRUNE_BENCH=OFF \
-    -DKESTRUNE_IMGUI_DIR="$(cd "$host_imgui" && pwd)" -DKESTRUNE_IMGUI_HOST_COLOURS=ON
+  configure build-host -DKESTRUNE_BENCH=OFF "${host_imgui_arg[@]}" -DKESTRUNE_IMGUI_HOST_COLOURS=ON \
+    -DKESTRUNE_IMGUI_DIR="$kestrune_imgui_dir"
   build_in build-host
   ctest_in build-host
 }
@@ -76,18 +90,29 @@ number=0
 passed=0
 current=""
 skipped=()
+skipped_tests=()  # "DIR/ N" for each stage that ran tests
 
+# stage TITLE DIR COMMAND...: DIR is the build folder whose tests the stage
+# runs, "-" for none; its skipped tests are counted for the last line.
 stage() {
-  local title=$1
-  shift
+  local title=$1 dir=$2
+  shift 2
   number=$((number + 1))
   current=$title
   printf '\n=== %d/%d %s\n' "$number" "$total" "$title"
   local started=$SECONDS
+  [ "$dir" = - ] || rm -f "$dir/ctest.log"
   "$@"
   passed=$((passed + 1))
   current=""
-  printf '=== %d/%d %s: passed in %d s\n' "$number" "$total" "$title" $((SECONDS - started))
+  local skips=""
+  if [ "$dir" != - ]; then
+    local count
+    count=$(skipped_in "$dir")
+    skipped_tests+=("$dir/ ${count:-0}")
+    skips=", tests skipped: ${count:-0}"
+  fi
+  printf '=== %d/%d %s: passed in %d s%s\n' "$number" "$total" "$title" $((SECONDS - started)) "$skips"
 }
 
 skip() {
@@ -118,6 +143,11 @@ summary() {
     joined=$(printf '%s; ' "${skipped[@]}")
     line+="; skipped: ${joined%; }"
   fi
+  if [ "${#skipped_tests[@]}" -gt 0 ]; then
+    local counts
+    counts=$(printf '%s, ' "${skipped_tests[@]}")
+    line+="; tests skipped by stage: ${counts%, }"
+  fi
   printf '\n%s\n' "$line"
 }
 
@@ -132,22 +162,21 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-test.XXXXXX")
 chmod 755 "$scratch"
 export TMPDIR=$scratch
 
-stage "build and test (build/)" build_and_test
-stage "sanitizers (build-asan/)" sanitizers
-if [ -f "$host_imgui/imgui.cpp" ]; then
-  stage "built as the host: Dear ImGui from $host_imgui, host colour table (build-host/)" built_as_the_host
+stage "build and test (build/)" build build_and_test
+stage "sanitizers (build-asan/)" build-asan sanitizers
+if [ "${#host_imgui_arg[@]}" -gt 0 ]; then
+  stage "built as the host: Dear ImGui from $host_imgui, host colour table (build-host/)" build-host built_as_the_host
 else
-  skip "the host's Dear ImGui build" \
-    "no tree at $host_imgui: set KESTRUNE_HOST_IMGUI_DIR to a Dear ImGui 1.7x tree, such as the one the host's SDK ships"
+  skip "the host's Dear ImGui build" "$(kestrune_host_imgui_missing)"
 fi
-stage "fuzzing (build-fuzz/)" "$root/scripts/fuzz.sh"
-stage "the Windows build under Wine (build-win/)" "$root/scripts/test-windows.sh"
-# Microsoft's STL (its stl/ folder at the tag msvc-build-tools-14.50).
-msvc_stl=${KESTRUNE_MSVC_STL_DIR:-$root/../shared/deps/msvc-stl-14.50}
-if [ -f "$msvc_stl/inc/yvals_core.h" ]; then
-  export KESTRUNE_MSVC_STL_DIR=$(cd "$msvc_stl" && pwd)
-  stage "the Windows build in the MSVC ABI under Wine (build-msvc/)" "$root/scripts/test-windows.sh" msvc
+stage "fuzzing (build-fuzz/)" - "$root/scripts/fuzz.sh"
+stage "the Windows build under Wine (build-win/)" build-win "$root/scripts/test-windows.sh"
+# The player's build: Microsoft's STL (its stl/ folder at the tag
+# msvc-build-tools-14.50) and the host's Dear ImGui.
+msvc_missing=$(kestrune_msvc_missing)
+if [ -z "$msvc_missing" ]; then
+  stage "the Windows build in the MSVC ABI under Wine, with the host's Dear ImGui (build-msvc/)" \
+    build-msvc "$root/scripts/test-windows.sh" msvc
 else
-  skip "the Windows build in the MSVC ABI" \
-    "no Microsoft STL at $msvc_stl: set KESTRUNE_MSVC_STL_DIR to the stl/ folder of https://github.com/microsoft/STL at the tag msvc-build-tools-14.50"
+  skip "the Windows build in the MSVC ABI" "$msvc_missing"
 fi

@@ -1,8 +1,11 @@
 # Lists the dynamic symbols a module defines and compares them with the
-# expected list: only the entry points may leave the plugin module.
+# expected list, a file of one name a line as the loader sees it ("#" starts
+# a comment): only the entry points and the plugin base's members may leave
+# the plugin module.
 #
-#   cmake -DTOOL=<nm, objdump or llvm-readobj> -DMODULE=<file> -DEXPECTED="a;b;c" -P check_exports.cmake
+#   cmake -DTOOL=<nm, objdump or llvm-readobj> -DMODULE=<file> -DEXPECTED=<file> -P check_exports.cmake
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/list_file.cmake)
 
 if(TOOL MATCHES "readobj")
   # llvm-readobj --coff-exports: a "Name: X" row in each "Export {" block.
@@ -28,9 +31,23 @@ endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${TOOL} failed on ${MODULE}")
 endif()
-list(SORT names)
-list(SORT EXPECTED)
-if(NOT names STREQUAL EXPECTED)
-  message(FATAL_ERROR "${MODULE} exports [${names}], expected [${EXPECTED}]")
+
+read_list_file("${EXPECTED}" expected)
+
+set(unexpected ${names})
+set(missing ${expected})
+if(expected)
+  list(REMOVE_ITEM unexpected ${expected})
 endif()
-message(STATUS "${MODULE} exports exactly [${names}]")
+if(names)
+  list(REMOVE_ITEM missing ${names})
+endif()
+if(unexpected OR missing)
+  list(JOIN unexpected "\n  " unexpected)
+  list(JOIN missing "\n  " missing)
+  message(FATAL_ERROR "${MODULE}'s exports differ from ${EXPECTED}:\n"
+                      "exported, not in the list:\n  ${unexpected}\n"
+                      "in the list, not exported:\n  ${missing}")
+endif()
+list(LENGTH names count)
+message(STATUS "${MODULE} exports exactly the ${count} names of ${EXPECTED}")

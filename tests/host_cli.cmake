@@ -3,12 +3,15 @@
 # success). A start that fails (exit 2) leaves stdout empty: nothing ran before it.
 #
 #   cmake -DHOST=<program;args> -DTABLE=cli|window -DWINDOW=ON|OFF -DPOSIX=ON|OFF
-#         -DWORK=<dir> -DVERSION=<project version> -DIMGUI_H=<imgui.h> -P host_cli.cmake
+#         -DWORK=<dir> -DVERSION=<project version> -DIMGUI_RELEASE=<release> -DIMGUI_COLOURS=<count>
+#         [-DLIMIT_MEMORY=ON] -P host_cli.cmake
 #
 #   cli     the options and the usage errors; files that fight back (with
 #           POSIX: FIFOs, devices, links, a script from a pipe, and with a
 #           window, a full disk under the screenshot, where the test may
-#           mount one)
+#           mount one); script lines and output that fight back (a line over
+#           the bound; with POSIX a read that fails, a full disk under stdout
+#           and stderr, and with LIMIT_MEMORY memory that runs out)
 #   window  --gui where no window can show: exits 2 at once (each run is
 #           stopped after ROW_TIMEOUT s, 20 unless given, so a host that
 #           spins fails the row); a screenshot, which needs no display, is
@@ -68,14 +71,9 @@ if(TABLE STREQUAL "prompt")
   return()
 endif()
 
-# What the version line names: the release and colour count of the tree built with.
-file(READ "${IMGUI_H}" imgui_h)
-string(REGEX MATCH "#define IMGUI_VERSION +\"([^\"]+)\"" _ "${imgui_h}")
-set(imgui_version "${CMAKE_MATCH_1}")
-string(REGEX MATCH "enum ImGuiCol_\n{\n(.*)ImGuiCol_COUNT" _ "${imgui_h}")
-string(REGEX MATCHALL "\n    ImGuiCol_[A-Za-z]+," colours "\n${CMAKE_MATCH_1}")
-list(LENGTH colours colour_count)
-string(REPLACE "." "\\." version_re "kestrune-host ${VERSION}, Dear ImGui ${imgui_version}")
+# What the version line names: the Dear ImGui release and colour count the
+# build was asked for.
+string(REPLACE "." "\\." version_re "kestrune-host ${VERSION}, Dear ImGui ${IMGUI_RELEASE}")
 
 # Rows: what | environment for `cmake -E env` | arguments | exit code | first line (a regex, whole line)
 #       [| what the run leaves in WORK: NAME=KIND ..., KIND one of link (a
@@ -91,7 +89,7 @@ if(TABLE STREQUAL "cli")
     "help on stdout||--help|0|usage: kestrune-host \\[--plugin FILE\\] \\[--dir DIR\\] \\[--echo\\] \\[--gui\\] \\[--frames N\\]"
     "-h as --help||-h|0|usage: kestrune-host .*"
     "help wins over a wrong option after it||--help --bogus|0|usage: kestrune-host .*"
-    "the version line||--version|0|${version_re}, ${colour_count} style colours"
+    "the version line||--version|0|${version_re}, ${IMGUI_COLOURS} style colours"
     "an unknown option||--bogus|2|kestrune-host: unknown option --bogus"
     "an unknown short option||-x|2|kestrune-host: unknown option -x"
     "a value missing at the end||--dir|2|kestrune-host: --dir needs a value"
@@ -145,6 +143,13 @@ else()
   message(FATAL_ERROR "host_cli.cmake: -DTABLE=cli, window, prompt or full_disk")
 endif()
 
+# The first line of `text`, without its line end.
+function(first_line text out_var)
+  string(FIND "${text}" "\n" end)
+  string(SUBSTRING "${text}" 0 ${end} line)
+  set(${out_var} "${line}" PARENT_SCOPE)
+endfunction()
+
 set(failed 0)
 foreach(row IN LISTS rows)
   string(REPLACE "|" ";" fields "${row}")
@@ -167,12 +172,10 @@ foreach(row IN LISTS rows)
   string(REPLACE "\r" "" out "${out}")
   string(REPLACE "\r" "" err "${err}")
   if(want_rc EQUAL 0)
-    set(shown "${out}")
+    first_line("${out}" line)
   else()
-    set(shown "${err}")
+    first_line("${err}" line)
   endif()
-  string(FIND "${shown}" "\n" end)
-  string(SUBSTRING "${shown}" 0 ${end} line)
   set(problems "")
   if(NOT rc STREQUAL want_rc)
     string(APPEND problems " exit ${rc}, not ${want_rc};")
@@ -219,6 +222,69 @@ if(TABLE STREQUAL "cli" AND POSIX)
   if(NOT rc EQUAL 0 OR NOT out MATCHES "\nhost: kestrune_enabled = 0\n")
     message(SEND_ERROR "row \"a script from a pipe runs\": exit ${rc}\n  stdout: ${out}\n  stderr: ${err}")
     set(failed 1)
+  endif()
+endif()
+
+# Script lines and output that fight back: a line longer than the host takes
+# is refused without being gathered and the run goes on; a read that fails
+# before the end, output that cannot be written and memory that runs out end
+# the run with exit 2 and the reason, never an abort or a silent success.
+# Each check: what | exit code | stderr's first line (a regex, whole line) |
+# a regex stdout must match, then the command.
+function(check_run what want_rc want_err want_out)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${WORK}" TIMEOUT ${ROW_TIMEOUT}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  string(REPLACE "\r" "" out "${out}")
+  string(REPLACE "\r" "" err "${err}")
+  first_line("${err}" line)
+  set(problems "")
+  if(NOT rc STREQUAL want_rc)
+    string(APPEND problems " exit ${rc}, not ${want_rc};")
+  endif()
+  if(NOT line MATCHES "^${want_err}$")
+    string(APPEND problems " stderr's first line \"${line}\";")
+  endif()
+  if(NOT out MATCHES "${want_out}")
+    string(APPEND problems " stdout does not match \"${want_out}\";")
+  endif()
+  if(problems)
+    message(SEND_ERROR "check \"${what}\":${problems}\n  stdout: ${out}\n  stderr: ${err}")
+    set(failed 1 PARENT_SCOPE)
+  endif()
+endfunction()
+
+if(TABLE STREQUAL "cli")
+  set(shown "\nhost: kestrune_enabled = 1\nlog: gtfo\nhost: unloaded plugin\n$")  # the line after ran
+  string(REPEAT "x" 1048575 most)
+  file(WRITE "${WORK}/long-line" "kestrune_enabled 1\n#${most}x\nkestrune_enabled\n")
+  file(WRITE "${WORK}/longest-line" "kestrune_enabled 1\n#${most}\n#${most}\r\nkestrune_enabled\n")
+  set(most "")
+  file(WRITE "${WORK}/short-lines" "kestrune_enabled 1\n#2345678901234567890\n#23456789012345678901\nkestrune_enabled\n")
+  check_run("a line over 1 MiB is refused, and the lines after it run" 1 "error: line 2: longer than 1 MiB"
+            "${shown}" ${HOST} --dir lines "${WORK}/long-line")
+  check_run("lines of 1 MiB run, a CR before the line end not counted" 0 "" "${shown}"
+            ${HOST} --dir lines "${WORK}/longest-line")
+  check_run("--max-line sets the bound" 1 "error: line 3: longer than 20 bytes" "${shown}"
+            ${HOST} --dir lines --max-line 20 "${WORK}/short-lines")
+  if(POSIX)
+    check_run("a read that fails is no end of the script" 2
+              "kestrune-host: cannot read standard input: Is a directory" "\nhost: unloaded plugin\n$"
+              sh -c "exec \"$0\" --dir lines < \"$1\"" ${HOST} "${WORK}")
+    check_run("a failed write to standard output ends the run" 2
+              "kestrune-host: cannot write standard output: No space left on device" ""
+              sh -c "exec \"$0\" --dir lines \"$1\" > /dev/full" ${HOST} "${WORK}/script")
+    check_run("the usage onto a full disk fails" 2
+              "kestrune-host: cannot write standard output: No space left on device" ""
+              sh -c "exec \"$0\" --help > /dev/full" ${HOST})
+    file(WRITE "${WORK}/wrong-line" "jump\n")
+    check_run("a failed write to standard error ends the run" 2 "" "\nhost: unloaded plugin\n$"
+              sh -c "exec \"$0\" --dir lines \"$1\" 2> /dev/full" ${HOST} "${WORK}/wrong-line")
+    if(LIMIT_MEMORY)
+      # A bound raised past the memory there is: the host runs out, and says so.
+      check_run("memory that runs out ends the run with the reason" 2 "kestrune-host: out of memory" ""
+                sh -c "ulimit -v 400000 && head -c 600000000 /dev/zero | \"$0\" --dir lines --max-line 1073741824"
+                ${HOST})
+    endif()
   endif()
 endif()
 

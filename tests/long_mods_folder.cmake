@@ -11,6 +11,9 @@
 cmake_minimum_required(VERSION 3.23)  # string(TIMESTAMP) with %f
 
 set(limit_kib 800000)
+# The lines are far longer than the host takes by default (1 MiB): the bound
+# is raised for them, since what is measured is the plugin's share.
+set(longest_line 67108864)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
@@ -23,7 +26,7 @@ function(run_host script out_var seconds_var)
     set(command ${HOST})
   endif()
   string(TIMESTAMP start "%s.%f")
-  execute_process(COMMAND ${command} --dir "${WORK}" "${script}"
+  execute_process(COMMAND ${command} --dir "${WORK}" --max-line ${longest_line} "${script}"
                   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   string(TIMESTAMP end "%s.%f")
   if(NOT rc EQUAL 0)

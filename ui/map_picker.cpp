@@ -146,6 +146,11 @@ const RowTails& tailsOf(Kestrune& plugin, const MapList& list, RowsApart apart)
 // folder, cut as a label is.
 void rowTooltip(const Kestrune& plugin, const MapChoice& row, RowsApart apart)
 {
+    // A workshop map with no path the game can be given (maps/workshop_scan.h).
+    if (apart != RowsApart::byCode && row.loadArg.empty()) {
+        ImGui::SetTooltip("cannot be loaded: its path has characters outside the system's code page");
+        return;
+    }
     const std::string what = apart == RowsApart::byCode ? row.loadArg : pathBelowModsFolder(plugin, row);
     const std::size_t shown = shownLabelBytes(what);
     ImGui::SetTooltip("%.*s%s", static_cast<int>(shown), what.data(), shown < what.size() ? "..." : "");
@@ -305,6 +310,26 @@ const char* missingText(SettingsPage& page, const std::string& identity)
     return text.c_str();
 }
 
+// The preview as Dear ImGui's combo shows it whole. It draws a preview only
+// up to a "##", taking what follows for part of an id; a '\r', which its text
+// drawing and measuring pass over without a trace in every release, stands
+// between the two '#', so that the text shows as it is ("Drills ## Week 2").
+// Most texts have none and are given as they are; one that has is copied
+// into storage kept from frame to frame.
+const char* wholePreview(SettingsPage& page, const char* text)
+{
+    if (!std::strstr(text, "##"))
+        return text;
+    std::string& out = page.wholePreview;
+    out.clear();
+    for (const char* c = text; *c != '\0'; ++c) {
+        out += *c;
+        if (c[0] == '#' && c[1] == '#')
+            out += '\r';
+    }
+    return out.c_str();
+}
+
 // One row of an open list, with what tells it apart (`tail`, greyed) and its
 // tooltip as `apart` says. True when it was clicked.
 bool drawRow(const Kestrune& plugin, const MapChoice& row, std::int32_t position, bool current, RowsApart apart,
@@ -361,7 +386,7 @@ bool drawPicker(Kestrune& plugin, const char* text, const MapList& list, std::in
     const char* preview = missing    ? missingText(page, *missing)
                           : selected ? previewText(page, selected->label, tailOf(index))
                                      : "";
-    if (!ImGui::BeginCombo(text, preview))
+    if (!ImGui::BeginCombo(text, wholePreview(page, preview)))
         return false;
     const bool opening = ImGui::IsWindowAppearing();
     if (opening) {

@@ -13,6 +13,8 @@ inline constexpr const char* kRemoveTip = "Removes the selected training map fro
 inline constexpr const char* kMoveUpTip = "Moves the selected pack one place up the list";
 inline constexpr const char* kMoveDownTip = "Moves the selected pack one place down the list";
 inline constexpr const char* kRenameTip = "Gives the selected pack the name typed above";
+// Instead of the four above while no pack is chosen.
+inline constexpr const char* kNoChosenPackTip = "The chosen pack is not in the training list: pick a pack first";
 inline constexpr const char* kRotateTip =
     "After each match, the next map of the chosen list is selected for the match after";
 

@@ -10,6 +10,7 @@
 //   - The page's sections
 //   - Unwinding after a throw
 //   - The page
+#include "ui/host_imgui_check.h"
 #include "ui/page_items.h"
 #include "ui/settings_page_internal.h"
 
@@ -31,6 +32,10 @@ void tooltipWhenHovered(const char* text)
 }
 
 namespace {
+
+constexpr const char* kSettingsNotSaved = "Settings could not be saved: ";
+constexpr const char* kSettingsKept =
+    "The settings file has values that could not be read; it is kept as it is until you change a choice.";
 
 void gap()
 {
@@ -65,6 +70,27 @@ void drawMatchOptions(Kestrune& plugin)
     tooltipWhenHovered(kStayTip);
 }
 
+// Under the choices the settings file keeps: why they could not be saved,
+// or that the file was kept as it was found. Wrapped at the window's edge:
+// the line is there only while something is wrong, and must show whole.
+void drawSettingsLine(const Kestrune& plugin)
+{
+    const SettingsOnDisk& disk = plugin.settingsOnDisk;
+    const char* text = nullptr;
+    std::string failure;
+    if (!disk.failure.empty()) {
+        failure = kSettingsNotSaved + disk.failure;
+        text = failure.c_str();
+    } else if (disk.kept && disk.keptUnread) {
+        text = kSettingsKept;
+    }
+    if (!text)
+        return;
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+}
+
 void drawMapType(Kestrune& plugin)
 {
     ImGui::TextUnformatted("Select Map Type:");
@@ -82,6 +108,7 @@ void drawMapType(Kestrune& plugin)
     ImGui::SameLine();
     if (ImGui::RadioButton("Workshop", plugin.loadWorkshop))
         chooseMapType(false, false, true);
+    drawSettingsLine(plugin);
 }
 
 // The pickers of the chosen map type. A hand-edited file can set several
@@ -163,8 +190,13 @@ void Kestrune::drawSettingsPage()
 {
     using namespace settings_page;
     atBoundary("drawSettingsPage", [this] {
-        if (!ImGui::GetCurrentContext())
+        const ImGuiContext* const context = ImGui::GetCurrentContext();
+        if (!context)
             return;  // no context attached: nothing can be drawn
+        // Before anything touches it: a context of another Dear ImGui
+        // release costs the page, not the game.
+        if (!pageMayDrawOn(settingsPage.hostContext, context))
+            return;
         const StackDepth depth = stackDepth();
         try {
             drawPage();
@@ -201,6 +233,7 @@ void Kestrune::drawPage()
     // Decided once for the frame: the remove button goes with the picker.
     const bool trainingPicker = loadTraining && !trainingMaps.empty();
     drawPickers(*this, trainingPicker);
+    plantedFault("page_sections");  // a test's fault part way down the page (plugin/boundary.h)
 
     gap();
     drawTrainingButtons(*this, trainingPicker);

@@ -1,7 +1,9 @@
-// The settings page's status line: "N workshop maps in <folder>", on a
-// second line what kept the last scan from the whole folder (or, for a
-// folder too long to be one, "N workshop maps" and why), and while the
-// settings file cannot be written, why.
+// The settings page's status line: "N workshop maps in <folder>", on the
+// lines after it how many of them cannot be loaded (Windows: their paths
+// lie outside the narrow code page) and what kept the last scan from the
+// whole folder (or, for a folder too long to be one, "N workshop maps" and
+// why). Why the settings could not be saved is said under the map types
+// (ui/settings_page.cpp).
 //
 // Index:
 //   - Wrapping
@@ -65,8 +67,7 @@ namespace settings_page {
 //-----------------------------------------------------------------------------
 
 // Made again only after a scan (every scan moves mapListsChanged; a folder of
-// megabytes is not compared each frame) or a change of the settings save's
-// failure (a few words, compared without a copy), and wrapped again only when that
+// megabytes is not compared each frame), and wrapped again only when that
 // text, the width or the font changed: the line is the same from frame to
 // frame, and Dear ImGui's own wrapping would wrap it twice each frame (to
 // measure it and to draw it).
@@ -75,12 +76,10 @@ void drawStatusLine(Kestrune& plugin)
     StatusLine& line = plugin.settingsPage.statusLine;
     const std::size_t count = workshopMaps.size();
     bool wrap = false;
-    const std::string& failure = plugin.settingsOnDisk.failure;
-    if (!line.made || line.count != count || line.listChanges != mapListsChanged || line.settingsFailure != failure) {
+    if (!line.made || line.count != count || line.listChanges != mapListsChanged) {
         line.made = true;
         line.count = count;
         line.listChanges = mapListsChanged;
-        line.settingsFailure = failure;
         const std::string& folder = plugin.workshopFolder;
         const WorkshopScanResult& scan = plugin.workshopScan;
         // The count first, where it is seen at a glance. The folder is the
@@ -97,14 +96,17 @@ void drawStatusLine(Kestrune& plugin)
             if (shown < folder.size())
                 line.text += "...";
         }
+        // Maps the game cannot be given (their rows say nothing of it): the
+        // player sees why they do not load, and can rename them.
+        if (const std::size_t n = scan.unloadable; n != 0)
+            line.text += "\n" + std::to_string(n) +
+                         (n == 1 ? " map cannot be loaded: its path has" : " maps cannot be loaded: their paths have") +
+                         " characters outside the system's code page";
         // So that the player sees the folder is the wrong one.
         if (scan.stoppedAfter != 0)
             line.text += "\nMods folder scan stopped after " + std::to_string(scan.stoppedAfter) + " entries";
         if (!scan.unreadable.empty())
             line.text += "\nMods folder cannot be read: " + scan.unreadable;
-        // Until a save succeeds: the choices live in memory only till then.
-        if (!failure.empty())
-            line.text += "\nSettings could not be saved: " + failure;
         wrap = true;
     }
     // Wrapped: a folder is often wider than the window, and all that is shown

@@ -13,6 +13,8 @@
 #include "ui/page_items.h"
 #include "ui/settings_page_internal.h"
 
+#include "maps/settings_file.h"
+
 #include <imgui.h>
 
 #include <cstring>
@@ -26,6 +28,8 @@
 // and reopening its settings window.
 char newTrainingCode[32];
 char newTrainingName[64];
+// The settings file takes no longer code on its identity line.
+static_assert(sizeof newTrainingCode == kLongestTrainingCode + 1);
 
 //-----------------------------------------------------------------------------
 // What the add takes
@@ -56,8 +60,11 @@ namespace settings_page {
 namespace {
 
 constexpr const char* kListUnreadable = "The training list could not be read, so it was not changed.";
+constexpr const char* kNotPlainText = "training_maps.txt is not plain text (UTF-16?); save it as UTF-8.";
+constexpr const char* kSettingsFileToo = "training_maps.txt is the settings file too, so it was not changed.";
 constexpr const char* kNotSaved = "The training list could not be saved: ";
-constexpr const char* kPackGone = "That pack is no longer in the training list.";
+constexpr const char* kListChanged = "The training list changed on disk; check the chosen pack and click again.";
+constexpr const char* kNoChosenPack = "The chosen pack is not in the training list.";
 constexpr const char* kNameEmpty = "Type a name for the training map.";
 
 template <std::size_t N>
@@ -82,35 +89,45 @@ bool storedEdit(Kestrune& plugin, std::string& line, Edit edit)
     return stored;
 }
 
-// The row the selected pack is in once the file was read again, or -1 with
-// the reason (if any) under the list's buttons. Nothing is selected while
-// the index names no row or the chosen pack is missing: then nothing is read
-// either. The pack is the one of that code and name: the row the choice
-// resolves to first, else the nearest other.
+// The row of the chosen pack, as the page shows it; null when none is (the
+// chosen pack missing, or the index past the list).
+const MapChoice* chosenPack(const Kestrune& plugin)
+{
+    return plugin.trainingMissing ? nullptr : rowAt(trainingMaps, plugin.trainingIndex);
+}
+
+// Why the training file is not written, once reading it again said so.
+const char* notWritten(const Kestrune& plugin, bool settingsFileToo)
+{
+    if (settingsFileToo)
+        return kSettingsFileToo;
+    return plugin.trainingNotPlainText ? kNotPlainText : kListUnreadable;
+}
+
+// The row the chosen pack is in once the file was read again, or -1 with
+// the reason under the list's buttons. The file as the page showed it: the
+// row shown. Changed by hand since: the row the choice's rule finds now
+// (maps/choice_rule.h), the one the page then shows and a match end loads,
+// but only when no other row could be the pack the page showed; otherwise
+// the player sees the list as it now is, and clicks again.
 std::int32_t selectedPackOnDisk(Kestrune& plugin)
 {
     SettingsPage& page = plugin.settingsPage;
-    const MapChoice* selected = plugin.trainingMissing ? nullptr : rowAt(trainingMaps, plugin.trainingIndex);
-    if (!selected)
-        return -1;
-    const MapChoice pack = *selected;
-    const std::int32_t before = plugin.trainingIndex;
-    if (!plugin.refreshTrainingList()) {
-        page.listRefusal = kListUnreadable;
+    const MapChoice* selected = chosenPack(plugin);
+    if (!selected) {
+        page.listRefusal = kNoChosenPack;
         return -1;
     }
-    const MapChoice* resolved = plugin.trainingMissing ? nullptr : rowAt(trainingMaps, plugin.trainingIndex);
-    if (resolved && *resolved == pack)
+    const MapChoice shown = *selected;
+    bool changed = false;
+    bool settingsFileToo = false;
+    if (!plugin.refreshTrainingList(&changed, &settingsFileToo)) {
+        page.listRefusal = notWritten(plugin, settingsFileToo);
+        return -1;
+    }
+    if (!changed || plugin.trainingChoiceBeyondDoubt(shown))
         return plugin.trainingIndex;
-    const auto size = static_cast<std::int32_t>(trainingMaps.size());
-    for (std::int32_t distance = 0; before - distance >= 0 || before + distance < size; ++distance) {
-        for (const std::int32_t row : {before - distance, before + distance}) {
-            const MapChoice* candidate = rowAt(trainingMaps, row);
-            if (candidate && *candidate == pack)
-                return row;
-        }
-    }
-    page.listRefusal = kPackGone;
+    page.listRefusal = kListChanged;
     return -1;
 }
 
@@ -136,8 +153,9 @@ void addTrainingMap(Kestrune& plugin)
     const char* refusal = trainingAddRefusal(code, name);
     page.addRefusal = refusal ? refusal : "";
     // A file that is there but cannot be read is not replaced.
-    if (!refusal && !plugin.refreshTrainingList())
-        page.addRefusal = kListUnreadable;
+    bool settingsFileToo = false;
+    if (!refusal && !plugin.refreshTrainingList(nullptr, &settingsFileToo))
+        page.addRefusal = notWritten(plugin, settingsFileToo);
     const auto add = [&code, &name](const StoreTrainingRows& store) { return addTrainingPack({code, name}, store); };
     if (page.addRefusal.empty() && storedEdit(plugin, page.addRefusal, add)) {
         // A chosen pack that was missing is selected again when it comes back.
@@ -172,6 +190,12 @@ void moveTrainingMap(Kestrune& plugin, std::int32_t step)
     const std::int32_t to = index + step;
     if (index < 0 || !rowAt(trainingMaps, to))
         return;
+    // Past an equal neighbour: the file would not change by a byte, and is
+    // not written; the choice moves on as the swap would have moved it.
+    if (trainingMaps[static_cast<std::size_t>(index)] == trainingMaps[static_cast<std::size_t>(to)]) {
+        keepChosen(plugin, to);
+        return;
+    }
     if (storedEdit(plugin, plugin.settingsPage.listRefusal,
                    [index, to](const StoreTrainingRows& store) { return swapTrainingPacks(index, to, store); }))
         keepChosen(plugin, to);
@@ -183,6 +207,10 @@ void renameTrainingMap(Kestrune& plugin)
 {
     SettingsPage& page = plugin.settingsPage;
     const std::string name = bufferText(newTrainingName);
+    if (!chosenPack(plugin)) {
+        page.listRefusal = kNoChosenPack;
+        return;
+    }
     if (name.empty()) {
         page.listRefusal = kNameEmpty;
         return;
@@ -220,12 +248,21 @@ void drawTrainingButtons(Kestrune& plugin, bool trainingPicker)
     tooltipWhenHovered(kAddTip);
     if (!page.addRefusal.empty())
         ImGui::TextUnformatted(page.addRefusal.c_str());
+    else if (plugin.trainingNotPlainText)
+        ImGui::TextUnformatted(kNotPlainText);
     if (!trainingPicker)
         return;
 
-    const auto button = [&page](const char* label, const char* tip) {
+    // With no chosen pack the buttons that act on it are greyed, and say
+    // why; a click (the keyboard can still reach them) says it too.
+    const bool packChosen = chosenPack(plugin) != nullptr;
+    const auto button = [&page, packChosen](const char* label, const char* tip) {
+        if (!packChosen)
+            ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
         const bool clicked = ImGui::Button(label);
-        tooltipWhenHovered(tip);
+        if (!packChosen)
+            ImGui::PopStyleColor();
+        tooltipWhenHovered(packChosen ? tip : kNoChosenPackTip);
         if (clicked)
             page.listRefusal.clear();
         return clicked;

@@ -16,8 +16,13 @@
 
 #include <cfloat>
 
-extern "C" __attribute__((visibility("default"))) void drawAddTrainingMap(ImGuiContext* host, ImDrawList* list,
-                                                                          float x, float y)
+#ifdef _WIN32
+#define PROBE_EXPORT __declspec(dllexport)
+#else
+#define PROBE_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" PROBE_EXPORT void drawAddTrainingMap(ImGuiContext* host, ImDrawList* list, float x, float y)
 {
     constexpr const char* kLabel = "Add Training Map";
     ImGui::SetCurrentContext(host);

@@ -3,8 +3,9 @@
 // the whole load path from a real file (every other input reached through a
 // symbolic link), and checks that whatever is read saves through that path
 // and reads back unchanged. The seven values are the tokens' alone, whatever
-// follows them; the identity lines read from the same bytes must stand on
-// their lines (no control byte) and read back the same once written.
+// follows them (after a byte-order mark, skipped); the identity lines read
+// from the same bytes must stand on their lines (no control byte, no longer
+// than their kind allows) and read back the same once written.
 #include "maps/settings_file.h"
 
 #include "tests/fuzz/scratch_file.h"
@@ -70,6 +71,9 @@ StoredSettings withLinesOf(StoredSettings read, const StoredSettings& lines)
 
 StoredSettings reference(std::string_view text, StoredSettings values)
 {
+    // Notepad's byte-order mark is skipped, once.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
     ReferenceReader reader{text};
     std::int32_t flags[4] = {0, 0, 0, 0};
     for (std::int32_t& flag : flags)
@@ -104,6 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const StoredChoice* choice : {&read.training, &read.workshop})
         if (choice->stored && !storableIdentity(choice->identity))
             std::abort();
+    if (read.training.stored && read.training.identity.size() > kLongestTrainingCode)
+        std::abort();
+    if (!read.training.name.empty() && !storableIdentity(read.training.name, kLongestStoredName))
+        std::abort();
+    if (!read.workshop.name.empty())
+        std::abort();
 
     StoredSettings again;
     parseSettings(formatSettings(read), again);

@@ -1,4 +1,5 @@
-// Fuzzes the training-pack reader against a reference built on std::getline,
+// Fuzzes the training-pack reader against a reference built on std::getline
+// (after the byte-order mark and the carriage returns are made line feeds),
 // through the whole load path from a real file (every other input reached
 // through a symbolic link), and checks that the rows it gives save through
 // that path, leave the link a link, and read back unchanged.
@@ -18,14 +19,21 @@ MapList trainingMaps;  // the module's list, which loadTrainingMaps rebuilds
 
 namespace {
 
-MapList reference(const std::string& text)
+MapList reference(std::string text)
 {
+    // Notepad's byte-order mark is skipped, once.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    // CR LF, then a carriage return alone, as a line feed.
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        lines += text[i] == '\r' ? '\n' : text[i];
+    }
     MapList rows;
-    std::istringstream in(text);
+    std::istringstream in(lines);
     for (std::string line; std::getline(in, line);) {
-        // getline leaves eof set only for a last line without its line feed.
-        if (!in.eof() && !line.empty() && line.back() == '\r')
-            line.pop_back();
         const std::size_t comma = line.find(',');
         if (comma != std::string::npos)
             rows.push_back({line.substr(0, comma), line.substr(comma + 1)});
@@ -56,14 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path file = fuzz_support::realFile("training_maps.txt", text, throughLink);
     trainingMaps = {{"stale", "row"}};
     loadTrainingMaps(file);
-    if (!same(trainingMaps, rows))
+    // A file that is not plain text (UTF-16) is read as no rows.
+    if (!same(trainingMaps, plainText(text) ? rows : MapList()))
         std::abort();
 
-    // A label ending in a carriage return would lose it to the line end on
-    // the way back; every other row survives a save and a load.
-    for (const MapChoice& row : rows)
-        if (!row.label.empty() && row.label.back() == '\r')
-            return 0;
+    // A first code that begins with a byte-order mark loses it on the way
+    // back, and rows whose file would begin as UTF-16 does are not read
+    // again; every other row survives a save and a load.
+    const std::string again = formatTrainingMaps(rows);
+    if (again.rfind("\xEF\xBB\xBF", 0) == 0 || !plainText(again))
+        return 0;
     if (!same(parseTrainingMaps(formatTrainingMaps(rows)), rows))
         std::abort();
     if (!writeTrainingFile(file, rows) || !fuzz_support::onlyTheFile())

@@ -112,47 +112,84 @@ std::vector<std::string> logLines(const std::vector<std::string>& lines)
     return out;
 }
 
-// Each call the host makes, with a fault planted in it: the call returns,
-// the log has one line for it, and the plugin is as it was.
+// Each call the host makes, with a fault planted inside its body once the
+// body has done its work (a decision made, a value read, a folder scanned)
+// and before that work is taken in: the call returns, the log has one line
+// for it, the host was told nothing else, and the plugin is as it was. Run
+// whole first, each call changes what the faulted one must leave alone.
 TEST(Boundary, ACallThatThrowsChangesNothingAndSaysSoOnce)
 {
     struct Row {
         const char* what;
-        const char* place;                    // where the fault is planted
-        std::function<void(Loaded&)> call;    // what the host does
+        const char* place;                     // where the fault is planted, inside the body
+        std::function<void(Loaded&)> prepare;  // so that the whole call changes something
+        std::function<void(Loaded&)> call;     // what the host does
+        bool changes = true;                   // the whole call changes the plugin's state
     };
+    const auto nothing = [](Loaded&) {};
     const Row rows[] = {
-        {"the match-end hook", "onMatchEnded", [](Loaded& l) { l.h.host.runFunction(sim::kMatchEnded); }},
-        {"the stat hook", "onStatTickerMessage", [](Loaded& l) { l.h.host.announceStat("Win", "local"); }},
-        {"the ready-to-start hook", "onReadyToStart", [](Loaded& l) { l.h.host.runFunction(sim::kReadyToStart); }},
-        {"the master switch's callback", "kestrune_enabled", [](Loaded& l) { l.h.console("kestrune_enabled 1"); }},
-        {"the stay option's callback", "kestrune_stay_in_lobby",
+        // Whole, it loads a map, queues and moves to the next map.
+        {"the match-end hook, its steps decided", "match_end_decided",
+         [](Loaded& l) {
+             l.h.console("kestrune_enabled 1");
+             l.h.console("kestrune_rotate 1");
+             l.h.kestrune->loadFreeplay = true;
+             l.h.kestrune->requeue = true;
+             l.h.take();
+         },
+         [](Loaded& l) { l.h.host.runFunction(sim::kMatchEnded); }},
+        {"the stat hook, the local player's win seen", "win_seen", nothing,
+         [](Loaded& l) { l.h.host.announceStat("Win", "local"); }},
+        {"the ready-to-start hook", "new_match", [](Loaded& l) { l.h.kestrune->playerWon = true; },
+         [](Loaded& l) { l.h.host.runFunction(sim::kReadyToStart); }},
+        {"the master switch's callback, the value read", "enabled_read", nothing,
+         [](Loaded& l) { l.h.console("kestrune_enabled 1"); }},
+        {"the stay option's callback, the value read", "stay_read", nothing,
          [](Loaded& l) { l.h.console("kestrune_stay_in_lobby 1"); }},
+        {"the routine's callback, the value read", "rotate_read", nothing,
+         [](Loaded& l) { l.h.console("kestrune_rotate 1"); }},
         // Thrown after the new folder was scanned (a third map found), before
         // it is taken in: the list and the folder shown stay the old ones.
-        {"the mods folder's callback, after its scan", "workshop_scan",
+        {"the mods folder's callback, after its scan", "workshop_scan", nothing,
          [](Loaded& l) {
              writeFile(fs::path("mods") / "Gamma.upk", "");
              l.h.console("kestrune_mods_folder " + (fs::absolute(l.dir.path()) / "mods" / ".").string());
          }},
-        {"the page, as it begins", "drawSettingsPage", [](Loaded& l) { l.ui("frame 3"); }},
+        // Thrown part way down the page, three frames running.
+        {"the page, part way down", "page_sections", nothing, [](Loaded& l) { l.ui("frame 3"); }, false},
         // Thrown inside the open list's popup, three frames running.
-        {"the page, inside its open list", "picker", [](Loaded& l) {
+        {"the page, inside its open list", "picker", nothing,
+         [](Loaded& l) {
              l.ui("open Maps");
              l.ui("frame 3");
-         }},
+         },
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        if (row.changes) {
+            Loaded whole;
+            row.prepare(whole);
+            const State before = stateOf(*whole.h.kestrune);
+            row.call(whole);
+            EXPECT_FALSE(stateOf(*whole.h.kestrune) == before) << "the call, run whole, changes nothing";
+        }
         Loaded l;
-        l.h.kestrune->playerWon = true;  // so that a ready-to-start that ran would show
+        row.prepare(l);
+        l.h.take();
         const State before = stateOf(*l.h.kestrune);
         plant(row.place);
         row.call(l);
         clearFaults();
-        // The line once, and no other: a body that went on would log its own.
-        EXPECT_EQ(logLines(l.h.take()),
+        // The line once, and no other: a body that went on would log its own,
+        // or give the host a command.
+        const std::vector<std::string> lines = l.h.take();
+        EXPECT_EQ(logLines(lines),
                   std::vector<std::string>{std::string("log: Kestrune: internal error: planted fault at ") + row.place});
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.rfind("cmd: ", 0) == 0; }),
+                  0)
+            << ::testing::PrintToString(lines);
         EXPECT_TRUE(stateOf(*l.h.kestrune) == before);
 
         // Dear ImGui's stacks as the host left them: its frame ends well.
@@ -184,6 +221,45 @@ TEST(Boundary, LoadGoesOnPastAFailedScan)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "cmd: load_freeplay " + freeplayMaps[3].loadArg), lines.end())
         << "no hook was registered: " << ::testing::PrintToString(lines);
     workshopMaps.clear();
+}
+
+// The same for the two reads of onLoad's own files: a fault inside either
+// step ends that step alone, and the load goes on to the next and to the hooks.
+TEST(Boundary, LoadGoesOnPastAFailedReadOfEitherFile)
+{
+    struct Row {
+        const char* place;
+        bool settingsTaken;  // the settings step still took the file's values
+    };
+    const Row rows[] = {
+        {"training_read", true},   // after the training file was read
+        {"settings_read", false},  // after the settings file was read, before its values are taken
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.place);
+        ScratchDir dir;
+        writeFile("kestrune_settings.cfg", "0\n1 0 0\n3 0 0\n");  // Freeplay, its fourth map
+        writeFile("training_maps.txt", "A1,One\nB2,Two\n");
+        PluginHarness h;
+        plant(row.place);
+        h.load();
+        clearFaults();
+        std::vector<std::string> errors = logLines(h.take());
+        std::erase_if(errors, [](const std::string& line) { return line.find("internal error") == std::string::npos; });
+        EXPECT_EQ(errors, std::vector<std::string>{std::string("log: Kestrune: internal error: planted fault at ") +
+                                                   row.place});
+        EXPECT_EQ(trainingMaps.size(), 2u) << "the training file was not read";
+        EXPECT_EQ(h.kestrune->loadFreeplay && h.kestrune->freeplayIndex == 3, row.settingsTaken);
+        // Freeplay chosen by hand where the settings were not taken: the hook shows.
+        h.kestrune->loadFreeplay = true;
+        h.kestrune->freeplayIndex = 3;
+        h.console("kestrune_enabled 1");
+        h.host.runFunction(sim::kMatchEnded);
+        const std::vector<std::string> lines = h.take();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "cmd: load_freeplay " + freeplayMaps[3].loadArg), lines.end())
+            << "no hook was registered: " << ::testing::PrintToString(lines);
+    }
+    trainingMaps.clear();
 }
 
 // What the line says for something that is not a std::exception, and a run

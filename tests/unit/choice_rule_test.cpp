@@ -114,4 +114,47 @@ TEST(ChoiceRule, TheSameNameWinsThenTheNearest)
     }
 }
 
+// What identifies a pack, and the name kept beside it, as a hand-edited
+// file leaves them: blanks at the end count for nothing, and what is longer
+// than a code (or a name) can be identifies nothing.
+TEST(ChoiceRule, APacksIdentityAndNameForgiveBlanksAndRefuseAFlood)
+{
+    EXPECT_EQ(trainingIdentity({"B2 \t", "x"}), "B2");
+    EXPECT_EQ(trainingIdentity({std::string(kLongestTrainingCode, 'C'), "x"}), std::string(kLongestTrainingCode, 'C'));
+    EXPECT_EQ(trainingIdentity({std::string(kLongestTrainingCode + 1, 'C'), "x"}), "");
+    EXPECT_EQ(trainingIdentity({"  ", "x"}), "");
+    EXPECT_EQ(storedTrainingName("Pack B  "), "Pack B");
+    EXPECT_EQ(storedTrainingName(std::string(kLongestStoredName + 1, 'n')), "");
+    EXPECT_TRUE(sameTrainingName("Pack B\t", "Pack B"));
+    EXPECT_FALSE(sameTrainingName(" Pack B", "Pack B"));
+}
+
+// How many rows the rule chooses among: only one leaves no doubt which row
+// the choice is, whatever lines were added or removed around it.
+TEST(ChoiceRule, OnlyOneRowToChooseAmongLeavesNoDoubt)
+{
+    struct Case {
+        const char* what;
+        std::vector<MapChoice> rows;  // code, name
+        std::size_t want;
+    };
+    const Case cases[] = {
+        {"the one row of its code", {{"Z9", "Top"}, {"A1", "A second"}, {"B2", "B"}}, 1},
+        {"one of the name among others of the code", {{"A1", "A first"}, {"A1", "A second"}}, 1},
+        // two as equal as rows can be: a guess
+        {"two of the code and name", {{"A1", "A second"}, {"B2", "B"}, {"A1", "A second"}}, 2},
+        // renamed by hand: the code alone, and it must be alone
+        {"no row of the name, one of the code", {{"A1", "x"}, {"B2", "y"}}, 1},
+        {"no row of the name, two of the code", {{"A1", "x"}, {"A1", "z"}}, 2},
+        {"gone", {{"B2", "y"}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<MapChoice>& rows = c.rows;
+        EXPECT_EQ(rowsChosenAmong("A1", rows.size(), [&rows](std::size_t i) { return rows[i].loadArg; },
+                                  [&rows](std::size_t i) { return rows[i].label == "A second"; }),
+                  c.want);
+    }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -63,6 +64,24 @@ public:
 private:
     std::filesystem::path path_, previous_;
 };
+
+// A table row's text as a test's name (letters, digits and '_'), for tables
+// whose rows are tests of their own: a row that cannot run here is then
+// reported skipped, by its name.
+inline std::string testNameOf(std::string_view what)
+{
+    std::string name;
+    for (const char c : what) {
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (word)
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
 
 inline void writeFile(const std::filesystem::path& file, const std::string& bytes)
 {

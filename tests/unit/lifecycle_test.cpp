@@ -71,7 +71,9 @@ TEST(Entry, ExportedRecord)
     EXPECT_EQ(exports.kindCode, 1u);
     EXPECT_EQ(exports.createEntry, &getPlugin);
     EXPECT_EQ(exports.releaseEntry, &deleteMe);
-    EXPECT_TRUE(std::string(exports.sourcePath).ends_with("Kestrune.cpp"));
+    // The main source as the checkout names it: a module a player takes
+    // carries nothing of the folder it was built in.
+    EXPECT_STREQ(exports.sourcePath, "plugin/Kestrune.cpp");
 }
 
 TEST(Lifecycle, LoadLogsFirstRegistersVariablesThenHooks)

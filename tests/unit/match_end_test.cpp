@@ -3,6 +3,8 @@
 
 #include "flow/match_end.h"
 #include "maps/map_choice.h"
+#include "maps/settings_file.h"
+#include "plugin/log.h"
 
 using testing_support::PluginHarness;
 using testing_support::ScratchDir;
@@ -14,6 +16,9 @@ MatchEndStep cmd(std::string text) { return {MatchEndStep::Command, std::move(te
 MatchEndStep log(std::string text) { return {MatchEndStep::Log, std::move(text)}; }
 const MatchEndStep kStay = log("Skipping all post-match loads, staying in lobby");
 const MatchEndStep kUnsafe = log("Skipping unsafe map argument");
+// A workshop row without an argument: its path has no narrow form (maps/workshop_scan.h).
+const MatchEndStep kUnloadable =
+    log("Chosen workshop map cannot be loaded, its path has characters outside the system's code page: row");
 const MatchEndStep kQueue = cmd("queue");
 const MatchEndStep kNext = {MatchEndStep::NextMaps, {}};
 
@@ -180,7 +185,8 @@ TEST(MatchEnd, UnsafeArgumentsAreNotSent)
         {"tab", "AB\tCD", false, false, false},
         {"nul", std::string("AB\0CD", 5), false, false, false},
         {"delete", "AB\x7f", false, false, false},
-        // no argument at all: a malformed command for every load
+        // no argument at all: a malformed command for every load (a workshop
+        // row has none when its path has no narrow form, and says so below)
         {"empty", "", false, false, false},
         // a space would split an unquoted argument in two
         {"space", "AB CD", false, true, false},
@@ -210,9 +216,11 @@ TEST(MatchEnd, UnsafeArgumentsAreNotSent)
             k.loadTraining = load.sent == &Row::training;
             k.loadWorkshop = load.sent == &Row::workshop;
             k.loadFreeplay = load.sent == &Row::freeplay;
+            const bool unloadable = row.arg.empty() && load.sent == &Row::workshop;
             const Steps want = row.*load.sent
                                    ? Steps{cmd(std::string(load.prefix) + " " + load.quote + row.arg + load.quote), kQueue}
-                                   : Steps{kUnsafe, kQueue};
+                               : unloadable ? Steps{kUnloadable, kQueue}
+                                            : Steps{kUnsafe, kQueue};
             EXPECT_EQ(decideMatchEnd(k, list, list, list), want);
         }
     }
@@ -291,7 +299,7 @@ TEST(MatchEnd, RoutineMovesEveryChosenList)
     EXPECT_FALSE(h.kestrune->workshopMissing);
     EXPECT_EQ(h.kestrune->freeplayIndex, 0);
     EXPECT_EQ(testing_support::readFile("kestrune_settings.cfg"),
-              testing_support::onDisk("0\n1 1 1\n0 2 0\ntraining 2 D4\nworkshop 0 Here.upk\n"));
+              testing_support::onDisk("0\n1 1 1\n0 2 0\ntraining 2 D4\ntraining_name 2 Four\nworkshop 0 Here.upk\n"));
 
     // The next match loads what was moved to, and the training list wraps.
     h.host.runFunction(sim::kMatchEnded);
@@ -301,6 +309,66 @@ TEST(MatchEnd, RoutineMovesEveryChosenList)
     EXPECT_EQ(lines[4], "cmd: load_freeplay Underwater_P");
     EXPECT_EQ(h.kestrune->trainingIndex, 0);
     EXPECT_EQ(h.kestrune->freeplayIndex, 1);
+}
+
+// A text from a file goes into a log line cut to a bounded length, before
+// a UTF-8 character the cut would split.
+TEST(MatchEnd, ALogLineCarriesABoundedTextOfAFile)
+{
+    struct Row {
+        const char* what;
+        std::string text;
+        std::string logged;
+    };
+    const std::string fits(kLoggedTextBytes, 'p');
+    const std::string euros = std::string(kLoggedTextBytes - 4, 'p') + "\xE2\x82\xAC\xE2\x82\xAC";
+    const Row rows[] = {
+        {"short", "Gone.upk", "Gone.upk"},
+        {"exactly the limit", fits, fits},
+        {"one byte over", fits + "x", std::string(kLoggedTextBytes - 3, 'p') + "..."},
+        // the cut at 509 would split the first euro sign: it goes whole
+        {"a character at the cut", euros, std::string(kLoggedTextBytes - 4, 'p') + "..."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(loggedText(row.text), row.logged);
+        EXPECT_LE(loggedText(row.text).size(), kLoggedTextBytes);
+    }
+}
+
+// A hand-edited settings file with an identity line of megabytes: the line
+// is not taken (no code or path is that long), the index chooses, the file
+// is kept as it is, and no log line at a match end carries more than a
+// bounded part of any text from a file.
+TEST(MatchEnd, AFloodInTheSettingsFileNeverFloodsTheLog)
+{
+    ScratchDir dir;
+    testing_support::writeFile("training_maps.txt", "A1,One\n");
+    testing_support::writeFile("mods/Here.upk", "");
+    const std::string flood = "0\n0 1 1\n0 0 0\ntraining 0 " + std::string(10 << 20, 'A') + "\nworkshop 0 " +
+                              std::string(10 << 20, 'W') + ".upk\n";
+    testing_support::writeFile("kestrune_settings.cfg", flood);
+    const auto matchEndLines = [&dir] {
+        PluginHarness h;
+        h.host.registerCvar(0, "kestrune_mods_folder", (dir.path() / "mods").string(), "", false, 0.0f, false, 0.0f);
+        h.load();
+        h.console("kestrune_enabled 1");
+        h.take();
+        h.host.runFunction(sim::kMatchEnded);
+        return h.take();
+    };
+    const std::vector<std::string> lines = matchEndLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "cmd: load_training A1");
+    for (const std::string& line : lines)
+        EXPECT_LE(line.size(), 1024u) << line.substr(0, 100);
+    EXPECT_TRUE(testing_support::readFile("kestrune_settings.cfg") == flood) << "kept as it is";
+
+    // A path that can be one, of no map there: its line is cut.
+    const std::string missing(20000, 'M');
+    testing_support::writeFile("kestrune_settings.cfg", "0\n0 0 1\n0 0 0\nworkshop 0 " + missing + ".upk\n");
+    EXPECT_EQ(matchEndLines(),
+              std::vector<std::string>{"log: Chosen workshop map is missing: " + loggedText(missing + ".upk")});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <set>
@@ -20,7 +21,6 @@
 #if defined(_WIN32)
 #  define WIN32_LEAN_AND_MEAN
 #  include <windows.h>
-#  include <cstdio>
 #else
 #  include <csignal>
 #  include <fcntl.h>
@@ -598,158 +598,179 @@ TEST(SafeWrite, TemporaryNamesAreOwnAndUnguessable)
 
 // What Windows has of the same: the read-only attribute, attributes the user
 // set, links (where they can be made), the plugin's own leftovers, a file
-// another program holds, and a file planted at the temporary's name.
-TEST(SafeWrite, WindowsTargets)
+// another program holds, and a file planted at the temporary's name. Each row
+// is a test of its own, so that one this system cannot make is reported skipped.
+namespace windows_targets {
+
+namespace fs = std::filesystem;
+
+const StoredSettings kNew{true, false, true, false, 5, 2, 0};
+const std::string kOld = "1\r\n0 0 1\r\n3 0 7\r\n";
+const std::string cfg = kSettingsFileName;
+
+std::string newText() { return testing_support::onDisk(formatSettings(kNew)); }
+DWORD attributes(const std::string& name) { return GetFileAttributesA(name.c_str()); }
+void oldTime(const std::string& name)
 {
-    namespace fs = std::filesystem;
-    const StoredSettings kNew{true, false, true, false, 5, 2, 0};
-    const std::string kNewText = testing_support::onDisk(formatSettings(kNew));
-    const std::string kOld = "1\r\n0 0 1\r\n3 0 7\r\n";
-    const std::string cfg = kSettingsFileName;
-    const auto attributes = [](const std::string& name) { return GetFileAttributesA(name.c_str()); };
-    const auto oldTime = [](const std::string& name) {
-        writeFile(name, "left by a killed save");
-        fs::last_write_time(name, fs::file_time_type::clock::now() - std::chrono::hours(1));
-    };
+    writeFile(name, "left by a killed save");
+    fs::last_write_time(name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+std::uint64_t fileIndex(const std::string& name)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    const HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    return (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+}
+
+// What one row holds while it runs.
+struct RowState {
     // A scanner's or an indexer's handle on the file, opened with `sharing`.
-    HANDLE holder = INVALID_HANDLE_VALUE;
-    const auto hold = [&](DWORD sharing) {
+    bool hold(DWORD sharing)
+    {
         holder = CreateFileA(cfg.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                              nullptr);
         return holder != INVALID_HANDLE_VALUE;
-    };
-    const auto release = [&] {
+    }
+    void release()
+    {
         if (holder != INVALID_HANDLE_VALUE)
             CloseHandle(holder);
         holder = INVALID_HANDLE_VALUE;
-    };
-    const auto fileIndex = [](const std::string& name) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        const HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        GetFileInformationByHandle(handle, &info);
-        CloseHandle(handle);
-        return (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    };
-    std::uint64_t indexBefore = 0;
-    std::optional<PlannedNames> planned;
-    struct Row {
-        const char* what;
-        std::function<bool()> setup;  // false: this system cannot make the case
-        bool saved;
-        std::function<void()> check;
-    };
-    const Row rows[] = {
-        {"read-only attribute: the plain write would fail, so the save does",
-         [&] {
-             writeFile(cfg, kOld);
-             return SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_READONLY) != 0;
-         },
-         false,
-         [&] {
-             EXPECT_EQ(readFile(cfg), kOld);
-             SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_NORMAL);
-         }},
-        {"hidden attribute: kept",
-         [&] {
-             writeFile(cfg, kOld);
-             return SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_HIDDEN) != 0;
-         },
-         true,
-         [&] {
-             EXPECT_EQ(readFile(cfg), kNewText);
-             EXPECT_TRUE(attributes(cfg) & FILE_ATTRIBUTE_HIDDEN) << attributes(cfg);
-         }},
-        {"a folder at the name: left alone",
-         [&] {
-             writeFile(fs::path(cfg) / "inside", "keep");
-             return true;
-         },
-         false, [&] { EXPECT_EQ(readFile(fs::path(cfg) / "inside"), "keep"); }},
-        {"a link: written through to its target, and still a link",
-         [&] {
-             writeFile("real/settings.cfg", kOld);
-             std::error_code ec;
-             fs::create_symlink(fs::path("real\\settings.cfg"), cfg, ec);
-             // Wine reports success and makes nothing.
-             return !ec && fs::is_symlink(fs::symlink_status(cfg));
-         },
-         true,
-         [&] {
-             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(cfg)));
-             EXPECT_EQ(readFile("real/settings.cfg"), kNewText);
-         }},
-        // The holder lets others write but not delete: the move over it is
-        // refused (after a few short tries), and the file is written in place.
-        {"held by another program that lets it be written: rewritten in place",
-         [&] {
-             writeFile(cfg, kOld);
-             indexBefore = fileIndex(cfg);
-             return hold(FILE_SHARE_READ | FILE_SHARE_WRITE);
-         },
-         true,
-         [&] {
-             release();
-             EXPECT_EQ(readFile(cfg), kNewText);
-             EXPECT_EQ(fileIndex(cfg), indexBefore) << "the same file, written in place";
-             EXPECT_FALSE(fs::exists(planned->names(cfg)[0])) << "no temporary was left";
-         }},
-        // The holder lets no one write: neither could the plain write.
-        {"held by another program that lets no one write: kept",
-         [&] {
-             writeFile(cfg, kOld);
-             return hold(FILE_SHARE_READ);
-         },
-         false,
-         [&] {
-             release();
-             EXPECT_EQ(readFile(cfg), kOld);
-         }},
-        // The very name the save will draw, taken before it: only an
-        // exclusive create steps around it to the next.
-        {"a file planted at the exact name the save draws",
-         [&] {
-             writeFile(cfg, kOld);
-             writeFile(planned->names(cfg)[0], "precious");
-             return true;
-         },
-         true,
-         [&] {
-             EXPECT_EQ(readFile(planned->names(cfg)[0]), "precious");
-             EXPECT_EQ(readFile(cfg), kNewText);
-         }},
-        {"stale temporaries of the file go; anything else stays",
-         [&] {
-             writeFile(cfg, kOld);
-             oldTime(cfg + ".~kr0123456789abcdef.tmp");
-             oldTime(cfg + ".4242-17.tmp");
-             oldTime("other.tmp");
-             oldTime(cfg + ".backup.tmp");
-             return true;
-         },
-         true,
-         [&] {
-             EXPECT_EQ(readFile(cfg), kNewText);
-             EXPECT_FALSE(fs::exists(cfg + ".~kr0123456789abcdef.tmp"));
-             EXPECT_FALSE(fs::exists(cfg + ".4242-17.tmp"));
-             EXPECT_TRUE(fs::exists("other.tmp"));
-             EXPECT_TRUE(fs::exists(cfg + ".backup.tmp"));
-         }},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        ScratchDir dir;
-        planned.emplace(std::vector<std::uint64_t>{0x1111111111111111, 0x2222222222222222});
-        if (!row.setup()) {
-            release();
-            std::printf("[ skipped  ] %s: this system cannot make the case\n", row.what);
-            continue;
-        }
-        EXPECT_EQ(writeSettingsFile(cfg, kNew), row.saved);
-        row.check();
-        planned.reset();
     }
+    ~RowState() { release(); }
+
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    std::uint64_t indexBefore = 0;
+    PlannedNames planned{std::vector<std::uint64_t>{0x1111111111111111, 0x2222222222222222}};
+};
+
+struct Row {
+    const char* what;
+    bool (*setup)(RowState&);  // false: this system cannot make the case
+    bool saved;
+    void (*check)(RowState&);
+};
+const Row kRows[] = {
+    {"read-only attribute: the plain write would fail, so the save does",
+     [](RowState&) {
+         writeFile(cfg, kOld);
+         return SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+     },
+     false,
+     [](RowState&) {
+         EXPECT_EQ(readFile(cfg), kOld);
+         SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_NORMAL);
+     }},
+    {"hidden attribute: kept",
+     [](RowState&) {
+         writeFile(cfg, kOld);
+         return SetFileAttributesA(cfg.c_str(), FILE_ATTRIBUTE_HIDDEN) != 0;
+     },
+     true,
+     [](RowState&) {
+         EXPECT_EQ(readFile(cfg), newText());
+         EXPECT_TRUE(attributes(cfg) & FILE_ATTRIBUTE_HIDDEN) << attributes(cfg);
+     }},
+    {"a folder at the name: left alone",
+     [](RowState&) {
+         writeFile(fs::path(cfg) / "inside", "keep");
+         return true;
+     },
+     false, [](RowState&) { EXPECT_EQ(readFile(fs::path(cfg) / "inside"), "keep"); }},
+    {"a link: written through to its target, and still a link",
+     [](RowState&) {
+         writeFile("real/settings.cfg", kOld);
+         std::error_code ec;
+         fs::create_symlink(fs::path("real\\settings.cfg"), cfg, ec);
+         // Wine reports success and makes nothing.
+         return !ec && fs::is_symlink(fs::symlink_status(cfg));
+     },
+     true,
+     [](RowState&) {
+         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(cfg)));
+         EXPECT_EQ(readFile("real/settings.cfg"), newText());
+     }},
+    // The holder lets others write but not delete: the move over it is
+    // refused (after a few short tries), and the file is written in place.
+    {"held by another program that lets it be written: rewritten in place",
+     [](RowState& run) {
+         writeFile(cfg, kOld);
+         run.indexBefore = fileIndex(cfg);
+         return run.hold(FILE_SHARE_READ | FILE_SHARE_WRITE);
+     },
+     true,
+     [](RowState& run) {
+         run.release();
+         EXPECT_EQ(readFile(cfg), newText());
+         EXPECT_EQ(fileIndex(cfg), run.indexBefore) << "the same file, written in place";
+         EXPECT_FALSE(fs::exists(run.planned.names(cfg)[0])) << "no temporary was left";
+     }},
+    // The holder lets no one write: neither could the plain write.
+    {"held by another program that lets no one write: kept",
+     [](RowState& run) {
+         writeFile(cfg, kOld);
+         return run.hold(FILE_SHARE_READ);
+     },
+     false,
+     [](RowState& run) {
+         run.release();
+         EXPECT_EQ(readFile(cfg), kOld);
+     }},
+    // The very name the save will draw, taken before it: only an
+    // exclusive create steps around it to the next.
+    {"a file planted at the exact name the save draws",
+     [](RowState& run) {
+         writeFile(cfg, kOld);
+         writeFile(run.planned.names(cfg)[0], "precious");
+         return true;
+     },
+     true,
+     [](RowState& run) {
+         EXPECT_EQ(readFile(run.planned.names(cfg)[0]), "precious");
+         EXPECT_EQ(readFile(cfg), newText());
+     }},
+    {"stale temporaries of the file go; anything else stays",
+     [](RowState&) {
+         writeFile(cfg, kOld);
+         oldTime(cfg + ".~kr0123456789abcdef.tmp");
+         oldTime(cfg + ".4242-17.tmp");
+         oldTime("other.tmp");
+         oldTime(cfg + ".backup.tmp");
+         return true;
+     },
+     true,
+     [](RowState&) {
+         EXPECT_EQ(readFile(cfg), newText());
+         EXPECT_FALSE(fs::exists(cfg + ".~kr0123456789abcdef.tmp"));
+         EXPECT_FALSE(fs::exists(cfg + ".4242-17.tmp"));
+         EXPECT_TRUE(fs::exists("other.tmp"));
+         EXPECT_TRUE(fs::exists(cfg + ".backup.tmp"));
+     }},
+};
+
+}  // namespace windows_targets
+
+class SafeWriteWindowsTargets : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(SafeWriteWindowsTargets, Save)
+{
+    using namespace windows_targets;
+    const Row& row = kRows[GetParam()];
+    ScratchDir dir;
+    RowState run;
+    if (!row.setup(run))
+        GTEST_SKIP() << row.what << ": this system cannot make the case";
+    EXPECT_EQ(writeSettingsFile(cfg, kNew), row.saved);
+    row.check(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(, SafeWriteWindowsTargets, ::testing::Range<std::size_t>(0, std::size(windows_targets::kRows)),
+                         [](const ::testing::TestParamInfo<std::size_t>& row) {
+                             return testing_support::testNameOf(windows_targets::kRows[row.param].what);
+                         });
 
 #endif  // _WIN32
 

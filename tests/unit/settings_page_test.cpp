@@ -16,6 +16,7 @@
 #include "maps/training_file.h"
 #include "host_program/imgui_compat.h"
 #include "host_program/ui_driver.h"
+#include "ui/page_items.h"
 #include "ui/settings_page.h"
 
 #include <imgui.h>
@@ -38,7 +39,7 @@
 
 #if !defined(_WIN32)
 #  include <fcntl.h>
-#  include <sys/mman.h>
+#  include <sys/stat.h>
 #  include <unistd.h>
 #endif
 
@@ -528,12 +529,39 @@ TEST(SettingsPage, RowsShowTheirWholeLabelAndAClickSelectsThatRow)
     EXPECT_EQ(p.driver.shownRows(), "x##y  (X1)\nx\nx##y  (X3)\na###b\n lead");
     p.ui("pick \"Training Packs\" #2");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 2);
-    EXPECT_EQ(p.driver.shownIn("Training Packs"), "x");  // the preview stops at "##"
+    EXPECT_EQ(p.driver.shownIn("Training Packs"), "x##y  (X3)");  // the preview shows all, "##" too
     p.ui("pick \"Training Packs\" x");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
     p.ui("pick \"Training Packs\" \" lead\"");
     EXPECT_EQ(p.h.kestrune->trainingIndex, 4);
     EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_training X5"});
+}
+
+// Dear ImGui's combo shows a preview only up to a "##": the closed picker
+// shows the chosen name whole all the same, as the open list does.
+TEST(SettingsPage, ThePreviewShowsTheWholeName)
+{
+    const char* const labels[] = {
+        "Drills ## Week 2",  // a pair in the middle
+        "a###b",             // three in a row
+        "####",              // nothing but
+        "##lead",            // at the start
+        "end##",             // at the end
+        "Drill #1",          // one alone, as it always showed
+    };
+    for (const char* label : labels) {
+        SCOPED_TRACE(label);
+        Page p;
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\n");
+        writeFile(kTrainingFileName, std::string("A1,") + label + "\n");
+        p.load();
+        EXPECT_EQ(p.driver.shownIn("Training Packs"), label);
+        // Open, the list shows the same name, and picking it keeps the preview.
+        p.ui("open \"Training Packs\"");
+        EXPECT_EQ(p.driver.shownRows(), label);
+        p.ui("pick \"Training Packs\" #0");
+        EXPECT_EQ(p.driver.shownIn("Training Packs"), label);
+    }
 }
 
 TEST(SettingsPage, IndexOutsideItsListStaysUntilARowIsClicked)
@@ -1033,6 +1061,38 @@ TEST(SettingsPage, RowsAreToldApartOncePerChangeOfTheirList)
     EXPECT_EQ(p.driver.shownRows(), "Dribbles");
 }
 
+// A move or a rename leaves the list as long as it was: each row still
+// shows what tells it apart, not what stood at its place before.
+TEST(SettingsPage, RowsAreToldApartAfterAMoveOrARename)
+{
+    Page p;
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 1 0\n");
+    writeFile(kTrainingFileName, "A1,Dribbles\nB2,Dribbles\nC3,Aerials\n");
+    p.load();
+    struct Step {
+        const char* line;  // `ui` lines, then the open list's rows
+        const char* rows;
+    };
+    const Step steps[] = {
+        {"frame", "Dribbles  (A1)\nDribbles  (B2)\nAerials"},
+        {"click \"Move Up\"", "Dribbles  (B2)\nDribbles  (A1)\nAerials"},
+        {"click \"Move Down\"", "Dribbles  (A1)\nDribbles  (B2)\nAerials"},
+        // the last of its name: its own again, and the other one too
+        {"type \"Training Map Name\" Ceiling", "Dribbles  (A1)\nDribbles  (B2)\nAerials"},
+        {"click \"Rename Training Map\"", "Dribbles\nCeiling\nAerials"},
+        // and the name of another row taken
+        {"type \"Training Map Name\" Aerials", "Dribbles\nCeiling\nAerials"},
+        {"click \"Rename Training Map\"", "Dribbles\nAerials  (B2)\nAerials  (C3)"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        p.ui(step.line);
+        p.ui("open \"Training Packs\"");
+        EXPECT_EQ(p.driver.shownRows(), step.rows);
+        p.ui("close");
+    }
+}
+
 // Hovering a row says what it is, whether or not its label is its own: a
 // pack's code, a map's path below the mods folder.
 TEST(SettingsPage, HoveringARowShowsItsCodeOrPath)
@@ -1265,7 +1325,7 @@ TEST(SettingsPage, AFailedSaveSaysWhyUntilOneSucceeds)
 {
     Page p;
     writeFile(kTrainingFileName, "A1,Pack A\nB2,Pack B\nC3,Pack C\n");
-    const std::string before = onDisk("0\n0 1 0\n0 0 0\ntraining 0 A1\n");
+    const std::string before = onDisk("0\n0 1 0\n0 0 0\ntraining 0 A1\ntraining_name 0 Pack A\n");
     writeFile(kSettingsFileName, before);
     p.load();
     SettingsUnwritable unwritable;
@@ -1295,7 +1355,7 @@ TEST(SettingsPage, AFailedSaveSaysWhyUntilOneSucceeds)
     EXPECT_TRUE(p.h.kestrune->settingsOnDisk.failure.empty());
     EXPECT_FALSE(pageShows(p, "Settings could not be saved"));
     EXPECT_EQ(p.h.take(), std::vector<std::string>{});
-    EXPECT_EQ(Page::readText(kSettingsFileName), "0\n0 1 0\n0 2 0\ntraining 2 C3\n");
+    EXPECT_EQ(Page::readText(kSettingsFileName), "0\n0 1 0\n0 2 0\ntraining 2 C3\ntraining_name 2 Pack C\n");
 }
 
 // A settings write that fails after the choice moved leaves index and
@@ -1305,7 +1365,7 @@ TEST(SettingsPage, AFailedSaveLeavesTheOldChoiceWhole)
 {
     ScratchDir dir;
     writeFile(kTrainingFileName, "A1,Pack A\nB2,Pack B\nC3,Pack C\n");
-    const std::string before = onDisk("0\n0 1 0\n0 0 0\ntraining 0 A1\n");
+    const std::string before = onDisk("0\n0 1 0\n0 0 0\ntraining 0 A1\ntraining_name 0 Pack A\n");
     writeFile(kSettingsFileName, before);
     {
         PluginHarness h;
@@ -1325,7 +1385,7 @@ TEST(SettingsPage, AFailedSaveLeavesTheOldChoiceWhole)
     EXPECT_EQ(again.kestrune->trainingIndex, 1);
     EXPECT_EQ(again.kestrune->trainingChoice, "A1");
     EXPECT_FALSE(again.kestrune->trainingMissing);
-    EXPECT_EQ(Page::readText(kSettingsFileName), "0\n0 1 0\n0 1 0\ntraining 1 A1\n");
+    EXPECT_EQ(Page::readText(kSettingsFileName), "0\n0 1 0\n0 1 0\ntraining 1 A1\ntraining_name 1 Pack A\n");
 }
 
 // A settings file that was there at load but could not be read is never
@@ -1361,21 +1421,22 @@ TEST(SettingsPage, RemoveTakesTheSelectedPack)
         const char* packsAfter;  // the file's text
         std::int32_t indexAfter;
         const char* chosenAfter;  // the code the settings file names after, "" for none
+        const char* nameAfter;    // and the name beside it
         bool saves;
     };
     const Row rows[] = {
         // the pack that took its place is selected, and named in the file
-        {"middle", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 1 0\n", "A,1\nC,3\n", 1, "C", true},
-        {"first", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 0 0\n", "B,2\nC,3\n", 0, "B", true},
+        {"middle", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 1 0\n", "A,1\nC,3\n", 1, "C", "3", true},
+        {"first", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 0 0\n", "B,2\nC,3\n", 0, "B", "2", true},
         // the last: the new last one is selected
-        {"last", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 1, "B", true},
+        {"last", "A,1\nB,2\nC,3\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 1, "B", "2", true},
         // the only one: an empty list (and file), index 0
-        {"only", "A,1\n", "0\n0 1 0\n0 0 0\n", "", 0, "", true},
+        {"only", "A,1\n", "0\n0 1 0\n0 0 0\n", "", 0, "", "", true},
         // an index outside the list selects nothing: nothing at all happens
-        {"past the end", "A,1\nB,2\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 2, "", false},
-        {"negative", "A,1\nB,2\n", "0\n0 1 0\n0 -1 0\n", "A,1\nB,2\n", -1, "", false},
+        {"past the end", "A,1\nB,2\n", "0\n0 1 0\n0 2 0\n", "A,1\nB,2\n", 2, "", "", false},
+        {"negative", "A,1\nB,2\n", "0\n0 1 0\n0 -1 0\n", "A,1\nB,2\n", -1, "", "", false},
         // lines the reader skipped go, as with an add
-        {"skipped lines", "A,1\n\nno comma\nB,2\n", "0\n0 1 0\n0 0 0\n", "B,2\n", 0, "B", true},
+        {"skipped lines", "A,1\n\nno comma\nB,2\n", "0\n0 1 0\n0 0 0\n", "B,2\n", 0, "B", "2", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1391,7 +1452,7 @@ TEST(SettingsPage, RemoveTakesTheSelectedPack)
         if (row.saves) {
             StoredSettings after{false, false, true, false, 0, row.indexAfter, 0};
             if (*row.chosenAfter)
-                after.training = {true, row.indexAfter, row.chosenAfter};
+                after.training = {true, row.indexAfter, row.chosenAfter, row.nameAfter};
             EXPECT_EQ(Page::readText(kSettingsFileName), formatSettings(after));
         }
         EXPECT_EQ(p.driver.shownIn("Remove Training Map").has_value(), !trainingMaps.empty());
@@ -1469,9 +1530,44 @@ TEST(SettingsPage, MoveUpAndDownCarryTheSelectedPack)
     }
 }
 
+// At either end a move has nowhere to go: nothing is written, and the page
+// says nothing of a save, before or after the file was read again.
+TEST(SettingsPage, AMoveAtEitherEndSaysNothing)
+{
+    struct Row {
+        const char* what;
+        std::int32_t index;
+        const char* click;
+        const char* edited;  // written by hand before the click; null: as loaded
+    };
+    const char* const kPacks = "A1,One\nB2,Two\nC3,Three";
+    const Row rows[] = {
+        {"first up", 0, "Move Up", nullptr},
+        {"last down", 2, "Move Down", nullptr},
+        // the file read again finds it at its end only now
+        {"last down once a line went", 1, "Move Down", "A1,One\nB2,Two"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, kPacks);
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 " + std::to_string(row.index) + " 0\n");
+        p.load();
+        if (row.edited)
+            writeFile(kTrainingFileName, row.edited);
+        p.ui("frame");
+        const std::string before = p.driver.shownPage();
+        p.ui(std::string("click \"") + row.click + "\"");
+        EXPECT_EQ(p.driver.shownPage(), before);
+        EXPECT_FALSE(pageShows(p, "could not")) << p.driver.shownPage();
+        EXPECT_EQ(readFile(kTrainingFileName), row.edited ? row.edited : kPacks);
+    }
+}
+
 TEST(SettingsPage, AMissingChosenPackIsNeitherMovedNorRenamed)
 {
-    // The chosen pack "Z9" is in no row, so no row is selected, whatever the index.
+    // The chosen pack "Z9" is in no row, so no row is selected, whatever the
+    // index. The buttons say so, hovered and clicked: none is silent.
     for (const char* click : {"Move Up", "Move Down", "Rename Training Map", "Remove Training Map"}) {
         SCOPED_TRACE(click);
         Page p;
@@ -1480,13 +1576,62 @@ TEST(SettingsPage, AMissingChosenPackIsNeitherMovedNorRenamed)
         p.load();
         ASSERT_TRUE(p.h.kestrune->trainingMissing);
         p.forgetSettingsFile();
+        p.ui(std::string("hover \"") + click + "\"");
+        EXPECT_EQ(p.h.take(), std::vector<std::string>{std::string("host: tooltip: ") + kNoChosenPackTip});
         p.ui("type \"Training Map Name\" Other");
         p.ui(std::string("click \"") + click + "\"");
         EXPECT_EQ(readFile(kTrainingFileName), "A1,One\nB2,Two\nC3,Three");
         EXPECT_FALSE(p.settingsWritten());
         EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
         EXPECT_EQ(p.driver.shownIn("Training Map Name"), "Other");
+        EXPECT_TRUE(pageShows(p, "The chosen pack is not in the training list."));
     }
+}
+
+// A move past a neighbour equal to the pack changes no byte of the file: it
+// is not written (a last line without its line end keeps it so), and the
+// selection moves as the swap would have moved it.
+TEST(SettingsPage, AMoveThatChangesNoByteWritesNothing)
+{
+    Page p;
+    writeFile(kTrainingFileName, "A1,One\nA1,One\nC3,Three");
+    writeFile(kSettingsFileName, "0\n0 1 0\n0 0 0\ntraining 0 A1\ntraining_name 0 One\n");
+    p.load();
+    p.ui("click \"Move Down\"");
+    EXPECT_EQ(readFile(kTrainingFileName), "A1,One\nA1,One\nC3,Three");
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 1);
+    EXPECT_EQ(storedTrainingIndex(), 1);
+    p.ui("click \"Move Down\"");
+    EXPECT_EQ(readFile(kTrainingFileName), onDisk("A1,One\nC3,Three\nA1,One\n"));
+    EXPECT_EQ(p.h.kestrune->trainingIndex, 2);
+}
+
+// A settings file the load kept (maps/settings_file.h, SettingsReading) is
+// said so under the map types, and stays byte for byte what it was through
+// every save that asks for the values the load left (an open list saves
+// every frame), until the player changes a choice.
+TEST(SettingsPage, AKeptSettingsFileStaysUntilAChoiceChanges)
+{
+    const char* const kKept =
+        "The settings file has values that could not be read; it is kept as it is until you change a choice.";
+    Page p;
+    writeFile(kTrainingFileName, "A1,One\nB2,Two\n");
+    const std::string typo = "1\n0 1 O\n5 1 0\n";
+    writeFile(kSettingsFileName, typo);
+    p.load();
+    EXPECT_TRUE(pageShows(p, kKept));
+    p.ui("open \"Training Packs\"");
+    p.ui("frame 3");
+    p.ui("close");
+    p.ui("click Training");
+    p.ui("click \"Enable Kestrune\"");
+    matchEnd(p);
+    EXPECT_EQ(readFile(kSettingsFileName), typo);
+    EXPECT_TRUE(pageShows(p, kKept));
+
+    p.ui("pick \"Training Packs\" Two");
+    EXPECT_EQ(Page::readText(kSettingsFileName), "1\n0 1 0\n0 1 0\ntraining 1 B2\ntraining_name 1 Two\n");
+    EXPECT_FALSE(pageShows(p, kKept));
 }
 
 TEST(SettingsPage, RenameGivesTheSelectedPackTheTypedName)
@@ -1548,18 +1693,31 @@ TEST(SettingsPage, ListButtonsActOnWhatTheFileHoldsNow)
         const char* loaded = "A1,One\nB2,Two\nC3,Three";
         const char* settings = "0\n0 1 0\n0 1 0\n";
     };
-    const char* const kGone = "That pack is no longer in the training list.";
+    const char* const kChanged = "The training list changed on disk; check the chosen pack and click again.";
     const Row rows[] = {
         // a line added above it: kept, and the pack found where it now stands
         {"line added, move", "Z0,Zero\nA1,One\nB2,Two\nC3,Three", "Move Down", "Z0,Zero\nA1,One\nC3,Three\nB2,Two\n", nullptr, 3},
         {"line added, rename", "Z0,Zero\nA1,One\nB2,Two\nC3,Three", "Rename Training Map", "Z0,Zero\nA1,One\nB2,Renamed\nC3,Three\n", nullptr, 2},
         {"line added, remove", "Z0,Zero\nA1,One\nB2,Two\nC3,Three", "Remove Training Map", "Z0,Zero\nA1,One\nC3,Three\n", nullptr, 2},
-        // the pack taken out of the file by hand: nothing to act on
-        {"removed, move", "A1,One\nC3,Three", "Move Up", nullptr, kGone, 1},
-        {"removed, rename", "A1,One\nC3,Three", "Rename Training Map", nullptr, kGone, 1},
-        {"removed, remove", "A1,One\nC3,Three", "Remove Training Map", nullptr, kGone, 1},
-        // renamed by hand: its code and name are no longer there either
-        {"renamed by hand", "A1,One\nB2,Deux\nC3,Three", "Move Up", nullptr, kGone, 1},
+        // the pack taken out of the file by hand: nothing to act on, and the
+        // page shows it missing
+        {"removed, move", "A1,One\nC3,Three", "Move Up", nullptr, kChanged, 1},
+        {"removed, rename", "A1,One\nC3,Three", "Rename Training Map", nullptr, kChanged, 1},
+        {"removed, remove", "A1,One\nC3,Three", "Remove Training Map", nullptr, kChanged, 1},
+        // renamed by hand: still the chosen pack, by its code, as at a match end
+        {"renamed by hand", "A1,One\nB2,Deux\nC3,Three", "Move Up", "B2,Deux\nA1,One\nC3,Three\n", nullptr, 0},
+        // another pack of its code, of another name: the name tells them apart
+        {"another of its code put first", "B2,Other\nA1,One\nB2,Two\nC3,Three", "Move Down",
+         "B2,Other\nA1,One\nC3,Three\nB2,Two\n", nullptr, 3},
+        // Which of two rows it is, only a guess can say: nothing is done, and
+        // the page shows what the guess took, for the player to check.
+        {"two equal rows, a line added above", "Z9,Top\nA1,Same\nB2,Pack B\nA1,Same", "Move Down", nullptr, kChanged, 1,
+         "A1,Same\nB2,Pack B\nA1,Same", "0\n0 1 0\n0 2 0\n"},
+        {"two equal rows, a line added below", "A1,Same\nB2,Pack B\nA1,Same\nZ9,End", "Move Up", nullptr, kChanged, 2,
+         "A1,Same\nB2,Pack B\nA1,Same", "0\n0 1 0\n0 2 0\n"},
+        {"a copy of it added", "A1,One\nB2,Two\nC3,Three\nB2,Two", "Remove Training Map", nullptr, kChanged, 1},
+        {"renamed by hand, beside another of its code", "A1,One\nB2,Deux\nC3,Three\nB2,Trois", "Move Up", nullptr,
+         kChanged, 1},
         // rows above it taken out, another of its code put first: the pack
         // is found below the row the choice went to, the file now shorter
         // than where it stood
@@ -1589,45 +1747,172 @@ TEST(SettingsPage, ListButtonsActOnWhatTheFileHoldsNow)
     }
 }
 
-TEST(SettingsPage, AnEditThatLeavesTheStampAsItWasIsNotLost)
+// Of two equal rows (one code, one name), the one nearest to where the
+// chosen pack stood is the choice once the file changed under it, not the
+// first: the page shows that one after the click that found the file
+// changed, and the next click acts on it.
+TEST(SettingsPage, OfEqualRowsTheNearestIsChosenOnceTheFileChanged)
+{
+    struct Row {
+        const char* what;
+        const char* click;
+        const char* packsAfter;
+    };
+    const Row rows[] = {
+        {"remove", "Remove Training Map", "K9,Two\nC3,Three\n"},
+        {"move up", "Move Up", "K9,Two\nK9,Two\nC3,Three\n"},
+        {"rename", "Rename Training Map", "K9,Two\nC3,Three\nK9,Renamed\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        // the second "K9,Two" is chosen; then the first line goes by hand
+        writeFile(kTrainingFileName, "A1,One\nK9,Two\nC3,Three\nK9,Two\n");
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 3 0\n");
+        p.load();
+        ASSERT_EQ(p.h.kestrune->trainingIndex, 3);
+        writeFile(kTrainingFileName, "K9,Two\nC3,Three\nK9,Two\n");
+        p.ui("type \"Training Map Name\" Renamed");
+        // Two rows could be the pack the page showed: the first click only
+        // shows the list as it now is, with the nearer row chosen (row 2 of
+        // 0 and 2, the pack stood at 3); the second acts on that row.
+        const std::string click = std::string("click \"") + row.click + "\"";
+        p.ui(click);
+        EXPECT_EQ(Page::readText(kTrainingFileName), "K9,Two\nC3,Three\nK9,Two\n");
+        EXPECT_EQ(p.h.kestrune->settingsPage.listRefusal,
+                  "The training list changed on disk; check the chosen pack and click again.");
+        EXPECT_EQ(p.h.kestrune->trainingIndex, 2);
+        p.ui(click);
+        EXPECT_EQ(Page::readText(kTrainingFileName), row.packsAfter);
+    }
+}
+
+// Of rows with the chosen code, the one with the chosen pack's name is the
+// choice when the file changes under it, whatever is nearer: the name is
+// the one the pack has now, after a load, a pick or a rename.
+TEST(SettingsPage, OfRowsWithTheChosenCodeTheOneWithItsNameStaysChosen)
+{
+    struct Row {
+        const char* what;
+        const char* settings;
+        const char* before;  // `ui` lines before the hand edit; "" for none
+        const char* edited;  // the file as edited by hand
+        const char* chosen;  // after the next add, and at the index
+        std::int32_t index;
+    };
+    const Row rows[] = {
+        // the name the load found at the stored index
+        {"after a load", "0\n0 1 0\n0 1 0\ntraining 1 A1\n", "", "A1,Dribbles\nA1,Extra\nA1,Aerials", "Aerials", 2},
+        {"after a pick", "0\n0 1 0\n0 0 0\n", "pick \"Training Packs\" Aerials", "A1,Dribbles\nA1,Extra\nA1,Aerials",
+         "Aerials", 2},
+        // the new name, not the one it had
+        {"after a rename", "0\n0 1 0\n0 1 0\n", "type \"Training Map Name\" Ceiling\nclick \"Rename Training Map\"",
+         "A1,Ceiling\nA1,Dribbles\nA1,Aerials", "Ceiling", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, "A1,Dribbles\nA1,Aerials\n");
+        writeFile(kSettingsFileName, row.settings);
+        p.load();
+        std::string_view lines = row.before;
+        while (!lines.empty()) {
+            const std::size_t end = std::min(lines.find('\n'), lines.size());
+            p.ui(std::string(lines.substr(0, end)));
+            lines.remove_prefix(std::min(end + 1, lines.size()));
+        }
+        writeFile(kTrainingFileName, row.edited);
+        p.ui("type \"Training Map Code\" B2");
+        p.ui("type \"Training Map Name\" New");
+        p.ui("click \"Add Training Map\"");
+        ASSERT_EQ(trainingMaps.size(), 4u);
+        EXPECT_EQ(p.driver.shownIn("Training Packs"), row.chosen);
+        EXPECT_EQ(p.h.kestrune->trainingIndex, row.index);
+    }
+}
+
+// A read of the file that finds the chosen pack elsewhere saves its new
+// place at once, also when the click then has nothing to do.
+TEST(SettingsPage, AReadThatMovesTheChoiceSavesItEvenWhenTheClickDoesNothing)
+{
+    struct Row {
+        const char* what;
+        std::int32_t index;
+        const char* click;
+    };
+    const Row rows[] = {
+        {"rename to the name it has", 1, "Rename Training Map"},
+        {"move down from the end", 2, "Move Down"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page p;
+        writeFile(kTrainingFileName, "A1,One\nB2,Two\nC3,Three\n");
+        writeFile(kSettingsFileName, "0\n0 1 0\n0 " + std::to_string(row.index) + " 0\n");
+        p.load();
+        writeFile(kTrainingFileName, "Z0,Zero\nA1,One\nB2,Two\nC3,Three\n");
+        p.forgetSettingsFile();
+        p.ui("type \"Training Map Name\" Two");
+        p.ui(std::string("click \"") + row.click + "\"");
+        EXPECT_EQ(readFile(kTrainingFileName), "Z0,Zero\nA1,One\nB2,Two\nC3,Three\n") << "the click wrote it";
+        EXPECT_EQ(p.h.kestrune->trainingIndex, row.index + 1);
+        ASSERT_TRUE(p.settingsWritten());
+        EXPECT_EQ(storedTrainingIndex(), row.index + 1);
+    }
+}
+
+// A hand edit in place that keeps the file's size, its times set back after
+// it to what they were, as an editor that keeps them does (or as one made
+// within a tick of a coarse file clock leaves them): only reading the file
+// tells it changed.
+void editKeepingSizeAndTimes(const fs::path& file, std::size_t at, std::string_view bytes)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "made with a shared mapping of the file, as POSIX has it";
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    FILETIME created, accessed, written;
+    ASSERT_TRUE(GetFileTime(handle, &created, &accessed, &written));
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    DWORD wrote = 0;
+    EXPECT_TRUE(WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, &where));
+    EXPECT_TRUE(SetFileTime(handle, &created, &accessed, &written));
+    CloseHandle(handle);
 #else
-    // A hand edit that keeps the file's size and time stamp, as one made
-    // within a tick of a coarse file clock does: only reading the file tells
-    // it changed. Made here through a shared mapping whose page was already
-    // written through once, so later writes to it move no time stamp; a
-    // second link keeps the plugin's writes in place, in that same page.
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    EXPECT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+#endif
+}
+
+TEST(SettingsPage, AnEditThatLeavesTheStampAsItWasIsNotLost)
+{
     Page p;
     writeFile(kTrainingFileName, "A1,One\n");
-    fs::create_hard_link(kTrainingFileName, "second link");
     p.load();
-    const int fd = ::open(kTrainingFileName, O_RDWR);
-    ASSERT_GE(fd, 0);
-    constexpr std::size_t kPage = 4096;
-    auto* bytes = static_cast<char*>(::mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
-    ::close(fd);
-    ASSERT_NE(bytes, MAP_FAILED);
-    bytes[0] = 'A';  // the one write that moves the stamp
     p.ui("type \"Training Map Code\" B2");
     p.ui("type \"Training Map Name\" Two");
     p.ui("click \"Add Training Map\"");
-    ASSERT_EQ(readFile(kTrainingFileName), "A1,One\nB2,Two\n");
+    ASSERT_EQ(readFile(kTrainingFileName), onDisk("A1,One\nB2,Two\n"));
     const FileStamp written = stampOf(kTrainingFileName);
-    std::memcpy(bytes + 7, "X9", 2);
-    const bool sameStamp = stampOf(kTrainingFileName) == written;
-    if (sameStamp) {
-        p.ui("type \"Training Map Code\" C3");
-        p.ui("type \"Training Map Name\" Three");
-        p.ui("click \"Add Training Map\"");
-        EXPECT_EQ(readFile(kTrainingFileName), "A1,One\nX9,Two\nC3,Three\n");
-        EXPECT_EQ(trainingMaps, parseTrainingMaps(readFile(kTrainingFileName)));
-    }
-    ::munmap(bytes, kPage);
-    if (!sameStamp)
-        GTEST_SKIP() << "this system moved the stamp for a write through the mapping";
-#endif
+    editKeepingSizeAndTimes(kTrainingFileName, readFile(kTrainingFileName).find("B2"), "X9");
+    const FileStamp edited = stampOf(kTrainingFileName);
+    ASSERT_EQ(readFile(kTrainingFileName), onDisk("A1,One\nX9,Two\n"));
+    ASSERT_EQ(edited.size, written.size);
+    ASSERT_EQ(edited.modified, written.modified);
+    ASSERT_EQ(edited.inode, written.inode) << "edited in place";
+    p.ui("type \"Training Map Code\" C3");
+    p.ui("type \"Training Map Name\" Three");
+    p.ui("click \"Add Training Map\"");
+    EXPECT_EQ(readFile(kTrainingFileName), onDisk("A1,One\nX9,Two\nC3,Three\n"));
+    EXPECT_EQ(trainingMaps, parseTrainingMaps(readFile(kTrainingFileName)));
 }
 
 //-----------------------------------------------------------------------------
@@ -1770,6 +2055,81 @@ TEST(SettingsPage, RescanKeepsTheSelectedMapWhereverItNowStands)
     EXPECT_EQ(workshopMaps.size(), 2u);
     EXPECT_EQ(p.h.kestrune->workshopIndex, before);
     EXPECT_FALSE(p.settingsWritten());
+}
+
+// Workshop maps are drawn with the names the player gave their files, and
+// the filter finds them as typed. On Windows the scan reads the names wide:
+// a name the narrow code page cannot hold is listed as well, and the status
+// line says that it cannot be loaded.
+TEST(SettingsPage, WorkshopNamesShowAsWrittenAndAreFoundAsTyped)
+{
+    Page p;
+    const fs::path mods = fs::absolute(p.dir.path()) / "mods";
+    const fs::path cafe = mods / fs::path(u8"Caf\u00e9.upk");
+    const fs::path uber = mods / fs::path(u8"\u00dcber.upk");
+    for (const fs::path& file : {cafe, uber, mods / "Plain.upk"})
+        writeFile(file, "");
+    writeFile(kSettingsFileName, "0\n0 0 1\n0 0 0\n");
+    p.load();
+    p.h.console("kestrune_mods_folder " + mods.string());
+    ASSERT_EQ(workshopMaps.size(), 3u);
+    // Dear ImGui's filter compares a text's first byte through the C
+    // library's toupper, which glibc answers for a byte past 0x7F with a
+    // value no char holds: there a text typed must not start with one.
+    // Windows' own answers it as it is.
+#if defined(_WIN32)
+    const char* const typed[] = {"\u00dcber", "\u00e9"};
+#else
+    const char* const typed[] = {"ber", "af\u00e9"};
+#endif
+    p.ui("open \"Workshop Maps\"");
+    p.ui(std::string("type Filter ") + typed[0]);
+    EXPECT_EQ(p.driver.shownRows(), "\u00dcber");
+    p.ui(std::string("type Filter ") + typed[1]);
+    EXPECT_EQ(p.driver.shownRows(), "Caf\u00e9");
+    // The game is given the path in the code page of narrow file names.
+    const auto narrow = [](const fs::path& path) {
+#if defined(_WIN32)
+        const std::wstring& wide = path.native();
+        const int wideLength = static_cast<int>(wide.size());
+        const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+        std::string out(static_cast<std::size_t>(length), '\0');
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, out.data(), length, nullptr, nullptr);
+        return out;
+#else
+        return path.string();
+#endif
+    };
+    p.ui("pick \"Workshop Maps\" Caf\u00e9");
+    EXPECT_EQ(matchEnd(p), std::vector<std::string>{"load_workshop \"" + narrow(cafe) + "\""});
+    EXPECT_TRUE(pageShows(p, "3 workshop maps in"));
+    EXPECT_FALSE(pageShows(p, "cannot be loaded"));
+
+#if defined(_WIN32)
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "a name outside the code page is chosen for code page 1252, not " << GetACP();
+    // Japanese, outside code page 1252: listed by its name, with no path to
+    // give the game, and counted on the status line.
+    const HANDLE made = CreateFileW((mods / L"\u65e5\u672c.upk").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    p.ui("click \"Rescan Workshop Maps\"");
+    ASSERT_EQ(workshopMaps.size(), 4u);
+    const std::string japanese = "\xe6\x97\xa5\xe6\x9c\xac";
+    const auto row = std::find_if(workshopMaps.begin(), workshopMaps.end(),
+                                  [&](const MapChoice& map) { return map.label == japanese; });
+    ASSERT_NE(row, workshopMaps.end());
+    EXPECT_EQ(row->loadArg, "");
+    EXPECT_TRUE(pageShows(p, "1 map cannot be loaded: its path has characters outside the system's code page"))
+        << p.driver.shownPage();
+    p.ui("pick \"Workshop Maps\" #" + std::to_string(row - workshopMaps.begin()));
+    p.h.take();
+    p.h.console("kestrune_enabled 1");
+    p.h.host.runFunction(sim::kMatchEnded);
+    EXPECT_EQ(p.h.take(), std::vector<std::string>{"log: Chosen workshop map cannot be loaded, its path has characters "
+                                                   "outside the system's code page: " + japanese});
+#endif
 }
 
 TEST(SettingsPage, RescanOfAMissingFolderSaysSoEachTime)

@@ -63,13 +63,21 @@ TEST(TrainingFile, LoadTable)
         {"the same line twice", "C1,one\nC1,one\n", {{"C1", "one"}, {"C1", "one"}}},
         {"last line without a line end", "C1,one\nC2,two", {{"C1", "one"}, {"C2", "two"}}},
         {"written on Windows", "C1,one\r\n\r\nC2,two\r\n", {{"C1", "one"}, {"C2", "two"}}},
-        // Only a carriage return right before a line feed ends a line.
-        {"carriage returns elsewhere stay", "C1,o\rne\nC2,two\r", {{"C1", "o\rne"}, {"C2", "two\r"}}},
-        {"byte-order mark stays in the first code", "\xEF\xBB\xBF" "C1,one\n", {{"\xEF\xBB\xBF" "C1", "one"}}},
+        // As old Mac editors and some scripts write them, mixed with the others.
+        {"a carriage return alone ends a line", "C1,one\rC2,two\r\nC3,three\n\rC4,four\r",
+         {{"C1", "one"}, {"C2", "two"}, {"C3", "three"}, {"C4", "four"}}},
+        {"a carriage return inside a name ends it", "C1,o\rne\nC2,two\r", {{"C1", "o"}, {"C2", "two"}}},
+        // Notepad's "UTF-8 with BOM": the mark is not part of the first code.
+        {"byte-order mark skipped", "\xEF\xBB\xBF" "C1,one\r\nC2,two\r\n", {{"C1", "one"}, {"C2", "two"}}},
+        {"only the first mark is skipped", "\xEF\xBB\xBF\xEF\xBB\xBF" "C1,one\n", {{"\xEF\xBB\xBF" "C1", "one"}}},
+        // A PowerShell redirect: not a list of packs at all.
+        {"UTF-16 with its mark", "\xFF\xFE" "C\0" "1\0,\0o\0\r\0\n\0"s, {}},
+        {"UTF-16, big-endian", "\xFE\xFF" "\0C\0" "1\0,\0o\0\r\0\n"s, {}},
+        {"UTF-16 without a mark", "C\0" "1\0,\0o\0\r\0\n\0"s, {}},
         // Not the end of the file, as a Windows text-mode read would have it:
         // the rows after it would be lost at the next save.
         {"Ctrl-Z is an ordinary byte", "C1,one\x1a\r\nC2,two\n", {{"C1", "one\x1a"}, {"C2", "two"}}},
-        {"bytes pass unchanged", "\xFF\xFE,\xC3\xA9t\xC3\xA9\0x\n"s, {{"\xFF\xFE", "\xC3\xA9t\xC3\xA9\0x"s}}},
+        {"bytes pass unchanged", "\xC3\xA9,\xFF\xFE\xC3\xA9t\0x\n"s, {{"\xC3\xA9", "\xFF\xFE\xC3\xA9t\0x"s}}},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.what);
@@ -115,14 +123,6 @@ TEST(TrainingFile, AddingRewritesTheWholeFile)
     trainingMaps.clear();
 }
 
-#if !defined(_WIN32)
-
-namespace fs = std::filesystem;
-
-// Files the readers must not read: each loads as no file at all (an empty
-// list, settings unchanged), at once and without blocking; and the save
-// after it leaves the file as it is. A file of exactly the size limit is
-// read, and saved over.
 TEST(TrainingFile, ReadAgainTellsWhetherTheRowsChanged)
 {
     // The list in memory is "A1,One" and "B2,Two"; the file holds `bytes`.
@@ -132,6 +132,7 @@ TEST(TrainingFile, ReadAgainTellsWhetherTheRowsChanged)
         bool read;
         bool changed;
         Rows rows;  // what `rows` holds after: the file's when changed
+        bool notPlainText = false;
     };
     const Rows none;
     const Row rows[] = {
@@ -139,6 +140,10 @@ TEST(TrainingFile, ReadAgainTellsWhetherTheRowsChanged)
         // other bytes, the same rows: nothing to take
         {"other line ends", std::string("A1,One\r\nB2,Two"), true, false, none},
         {"a line the reader skips", onDisk("A1,One\n\nno comma\nB2,Two\n"), true, false, none},
+        {"saved by Notepad, with a byte-order mark", std::string("\xEF\xBB\xBF" "A1,One\r\nB2,Two\r\n"), true, false, none},
+        {"carriage returns alone", std::string("A1,One\rB2,Two\r"), true, false, none},
+        // not read, so never written over
+        {"UTF-16", std::string("\xFF\xFE" "A\0" "1\0,\0", 8), false, false, {{"K", "kept"}}, true},
         // a row edited in place, keeping the size
         {"a row edited", onDisk("A1,One\nB2,Tw0\n"), true, true, {{"A1", "One"}, {"B2", "Tw0"}}},
         {"a row added", onDisk("Z9,Hand\nA1,One\nB2,Two\n"), true, true, {{"Z9", "Hand"}, {"A1", "One"}, {"B2", "Two"}}},
@@ -157,13 +162,23 @@ TEST(TrainingFile, ReadAgainTellsWhetherTheRowsChanged)
                 writeFile(kTrainingFileName, *row.bytes);
             MapList out = row.read ? MapList() : MapList{{"K", "kept"}};
             bool changed = false;
-            EXPECT_EQ(rereadTrainingFile(kTrainingFileName, current, out, changed, known), row.read);
+            bool notPlainText = !row.notPlainText;
+            EXPECT_EQ(rereadTrainingFile(kTrainingFileName, current, out, changed, &notPlainText, known), row.read);
             EXPECT_EQ(changed, row.changed);
             EXPECT_EQ(rowsOf(out), row.rows);
+            EXPECT_EQ(notPlainText, row.notPlainText);
         }
     }
 }
 
+#if !defined(_WIN32)
+
+namespace fs = std::filesystem;
+
+// Files the readers must not read: each loads as no file at all (an empty
+// list, settings unchanged), at once and without blocking; and the save
+// after it leaves the file as it is. A file of exactly the size limit is
+// read, and saved over.
 TEST(TrainingFile, FilesThatAreNotRead)
 {
     struct Row {

@@ -89,6 +89,8 @@ TEST(WindowsModule, VersionResource)
         {L"OriginalFilename", L"Kestrune.dll"},
         {L"FileVersion", L"1.0.0.187"},          // the same version as the exported record
         {L"ProductVersion", L"1.0.0.187"},
+        // the Dear ImGui the build was asked for: the host's, in the host's build
+        {L"Comments", L"Built for Dear ImGui " KESTRUNE_IMGUI_EXPECTED},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(row.key)));

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,9 +103,11 @@ TEST(WindowsWorkshop, ModsFolderIsTheAbsolutePathOnDriveC)
 // Names in the narrow code page
 //-----------------------------------------------------------------------------
 
-// A name with a character the active code page lacks cannot be given to the
-// host as a narrow path: that entry is passed over and the scan goes on.
-TEST(WindowsWorkshop, NamesOutsideTheCodePageArePassedOver)
+// Labels are the names in UTF-8, read wide; the load argument is the path in
+// the active code page. A path with a character that code page lacks cannot
+// be given to the host as a narrow path: its map is listed by its name all
+// the same, with no load argument, counted, and the scan goes on.
+TEST(WindowsWorkshop, NamesAreUtf8AndPathsOutsideTheCodePageAreCounted)
 {
     const UINT codePage = GetACP();
     if (codePage != 1252 && codePage != CP_UTF8)
@@ -113,38 +116,40 @@ TEST(WindowsWorkshop, NamesOutsideTheCodePageArePassedOver)
 
     struct Row {
         const wchar_t* file;  // below the scanned folder
-        const char* cp1252;   // its narrow path below the folder in code page 1252; null: no row
+        const char* cp1252;   // its narrow path below the folder in code page 1252; null: none
         const char* utf8;     // the same in UTF-8
+        const char* label;    // in UTF-8, whatever the code page
     };
     const Row rows[] = {
-        {L"Before.upk", "Before.upk", "Before.upk"},
+        {L"Before.upk", "Before.upk", "Before.upk", "Before"},
         // in code page 1252 as its one byte E9
-        {L"Caf\u00e9.upk", "Caf\xe9.upk", "Caf\xc3\xa9.upk"},
+        {L"Caf\u00e9.upk", "Caf\xe9.upk", "Caf\xc3\xa9.upk", "Caf\xc3\xa9"},
+        {L"\u00dcber.upk", "\xdc" "ber.upk", "\xc3\x9c" "ber.upk", "\xc3\x9c" "ber"},
         // Japanese: outside code page 1252
-        {L"\u65e5\u672c.upk", nullptr, "\xe6\x97\xa5\xe6\x9c\xac.upk"},
+        {L"\u65e5\u672c.upk", nullptr, "\xe6\x97\xa5\xe6\x9c\xac.upk", "\xe6\x97\xa5\xe6\x9c\xac"},
         // in a folder outside it: the file's own name fits, its path does not
-        {L"\u65e5\u672c\\Inside.upk", nullptr, "\xe6\x97\xa5\xe6\x9c\xac\\Inside.upk"},
+        {L"\u65e5\u672c\\Inside.upk", nullptr, "\xe6\x97\xa5\xe6\x9c\xac\\Inside.upk", "Inside"},
         // outside the Basic Multilingual Plane (a surrogate pair)
-        {L"\U0001f3ce.upk", nullptr, "\xf0\x9f\x8f\x8e.upk"},
-        {L"After.upk", "After.upk", "After.upk"},
+        {L"\U0001f3ce.upk", nullptr, "\xf0\x9f\x8f\x8e.upk", "\xf0\x9f\x8f\x8e"},
+        {L"After.upk", "After.upk", "After.upk", "After"},
     };
 
     ScratchDir dir;
     const fs::path mods = dir.path() / "mods";  // plain ASCII
     std::vector<std::string> want;
+    std::size_t unloadable = 0;
     for (const Row& row : rows) {
         touch(mods / row.file);
         const char* rel = utf8 ? row.utf8 : row.cp1252;
         if (!rel)
-            continue;
-        const std::string path = mods.string() + "\\" + rel;
-        const std::size_t nameStart = path.rfind('\\') + 1;
-        const std::string label = path.substr(nameStart, path.size() - nameStart - 4);
-        want.push_back(path + " | " + label);
+            ++unloadable;
+        want.push_back((rel ? mods.string() + "\\" + rel : std::string()) + " | " + row.label);
     }
     std::sort(want.begin(), want.end());
 
-    EXPECT_EQ(scanWorkshopMaps(mods), WorkshopScanResult{});
+    WorkshopScanResult result;
+    result.unloadable = unloadable;
+    EXPECT_EQ(scanWorkshopMaps(mods), result);
     EXPECT_EQ(sortedRows(), want);
     workshopMaps.clear();
 }
@@ -196,33 +201,38 @@ bool makeFolderSymlink(const fs::path& link, const fs::path& target)
     return isReparsePoint(link);
 }
 
-TEST(WindowsWorkshop, FoldersReachedThroughLinksAreNotEntered)
+struct LinkKind {
+    const char* what;
+    bool (*make)(const fs::path& link, const fs::path& target);
+};
+const LinkKind kLinkKinds[] = {
+    {"junction", makeJunction},
+    {"folder symbolic link", makeFolderSymlink},
+};
+
+// Each kind a test of its own: one the system cannot make is reported skipped.
+class WindowsWorkshopLinks : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(WindowsWorkshopLinks, FoldersReachedThroughThemAreNotEntered)
 {
-    struct Row {
-        const char* what;
-        bool (*make)(const fs::path& link, const fs::path& target);
-    };
-    const Row rows[] = {
-        {"junction", makeJunction},
-        {"folder symbolic link", makeFolderSymlink},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        ScratchDir dir;
-        const fs::path mods = dir.path() / "mods";
-        touch(mods / "Own.upk");
-        touch(dir.path() / "elsewhere" / "Linked.upk");
-        if (!row.make(mods / "Shortcut", dir.path() / "elsewhere")) {
-            // Wine cannot make either kind; the scenario workshop_links
-            // shows a Unix symbolic link instead.
-            std::printf("[ skipped  ] %s: cannot be made here\n", row.what);
-            continue;
-        }
-        scanWorkshopMaps(mods);
-        EXPECT_EQ(sortedRows(), std::vector<std::string>{(mods / "Own.upk").string() + " | Own"});
-    }
+    const LinkKind& kind = kLinkKinds[GetParam()];
+    ScratchDir dir;
+    const fs::path mods = dir.path() / "mods";
+    touch(mods / "Own.upk");
+    touch(dir.path() / "elsewhere" / "Linked.upk");
+    // Wine cannot make either kind; the scenario workshop_links shows a
+    // Unix symbolic link instead.
+    if (!kind.make(mods / "Shortcut", dir.path() / "elsewhere"))
+        GTEST_SKIP() << kind.what << ": cannot be made here";
+    scanWorkshopMaps(mods);
+    EXPECT_EQ(sortedRows(), std::vector<std::string>{(mods / "Own.upk").string() + " | Own"});
     workshopMaps.clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(, WindowsWorkshopLinks, ::testing::Range<std::size_t>(0, std::size(kLinkKinds)),
+                         [](const ::testing::TestParamInfo<std::size_t>& row) {
+                             return testing_support::testNameOf(kLinkKinds[row.param].what);
+                         });
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #endif
 
 using testing_support::ScratchDir;
+using testing_support::testNameOf;
 using testing_support::writeFile;
 
 namespace fs = std::filesystem;
@@ -269,31 +271,34 @@ const Case kCases[] = {
 #endif
 };
 
-TEST(WorkshopScan, Cases)
+// Each row is a test of its own, so that one the system cannot make here (a
+// link, where links are refused) is reported skipped.
+class WorkshopScanCases : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(WorkshopScanCases, Scan)
 {
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.what);
-        ScratchDir dir;
-        const Tree tree{dir.path()};
-        if (!c.build(tree)) {
-            std::printf("[ skipped  ] %s: links cannot be made here\n", c.what);
-            continue;
-        }
-        const fs::path folder = dir.path() / c.scan;
-        const bool nothing = c.notFound || *c.unreadable != '\0';
-        const MapList want = nothing ? MapList{} : expectedRows(folder, c.want);
+    const Case& c = kCases[GetParam()];
+    ScratchDir dir;
+    const Tree tree{dir.path()};
+    if (!c.build(tree))
+        GTEST_SKIP() << c.what << ": links cannot be made here";
+    const fs::path folder = dir.path() / c.scan;
+    const bool nothing = c.notFound || *c.unreadable != '\0';
+    const MapList want = nothing ? MapList{} : expectedRows(folder, c.want);
 
-        const EntryLimit limit(c.limit);
-        seedStaleRow();
-        const WorkshopScanResult result = scanWorkshopMaps(folder);
+    const EntryLimit limit(c.limit);
+    seedStaleRow();
+    const WorkshopScanResult result = scanWorkshopMaps(folder);
 
-        EXPECT_EQ(describe(workshopMaps), describe(want));
-        EXPECT_EQ(result.missing, c.notFound);
-        EXPECT_EQ(result.stoppedAfter, c.stopped ? c.limit : 0);
-        EXPECT_EQ(result.unreadable, c.unreadable);
-    }
+    EXPECT_EQ(describe(workshopMaps), describe(want));
+    EXPECT_EQ(result.missing, c.notFound);
+    EXPECT_EQ(result.stoppedAfter, c.stopped ? c.limit : 0);
+    EXPECT_EQ(result.unreadable, c.unreadable);
     workshopMaps.clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(, WorkshopScanCases, ::testing::Range<std::size_t>(0, std::size(kCases)),
+                         [](const ::testing::TestParamInfo<std::size_t>& row) { return testNameOf(kCases[row.param].what); });
 
 // The default path is relative on this platform: the working directory's copy.
 #ifndef _WIN32
