@@ -1,6 +1,8 @@
 // The match-ended handler.
 #include "flow/match_end.h"
 
+#include "maps/text_bytes.h"
+
 #include "plugin/Kestrune.h"
 #include "plugin/boundary.h"
 #include "plugin/log.h"
@@ -21,8 +23,7 @@ bool isSafeMapArgument(std::string_view arg, bool quoted)
     if (arg.empty())
         return false;
     for (const char c : arg) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == ';' || c == '"' || byte < 0x20 || byte == 0x7F)
+        if (c == ';' || c == '"' || isControlByte(c))
             return false;
         if (c == ' ' && !quoted)
             return false;

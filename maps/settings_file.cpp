@@ -11,8 +11,10 @@
 #include "maps/settings_file.h"
 
 #include "maps/safe_write.h"
+#include "maps/text_bytes.h"
 #include "maps/text_lines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -178,12 +180,7 @@ bool storableIdentity(std::string_view identity, std::size_t longest)
         return false;
     if (identity.back() == ' ' || identity.back() == '\t')
         return false;
-    for (const char c : identity) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            return false;
-    }
-    return true;
+    return std::none_of(identity.begin(), identity.end(), isControlByte);
 }
 
 //-----------------------------------------------------------------------------

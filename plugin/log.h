@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/wrappers.h"
+#include "maps/text_bytes.h"
 
 #include <fmt/format.h>
 
@@ -39,15 +40,7 @@ inline std::string loggedText(std::string_view text)
     if (text.size() <= kLoggedTextBytes)
         return std::string(text);
     constexpr std::string_view kMore = "...";
-    std::size_t cut = kLoggedTextBytes - kMore.size();
-    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
-    // A character has at most three continuation bytes; a run of stray ones
-    // does not shorten the text further.
-    for (int back = 0; back < 3 && cut > 0 && continuation(text[cut]); ++back)
-        --cut;
-    if (continuation(text[cut]))
-        cut = kLoggedTextBytes - kMore.size();
-    std::string out(text.substr(0, cut));
+    std::string out(text.substr(0, utf8PrefixBytes(text, kLoggedTextBytes - kMore.size())));
     out += kMore;
     return out;
 }

@@ -10,6 +10,8 @@
 //   - The line
 #include "ui/settings_page_internal.h"
 
+#include "maps/text_bytes.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -35,12 +37,8 @@ std::string wrappedText(std::string_view text, const ImFont& font, float fontSiz
     const char* const end = s + text.size();
     while (s < end) {
         const char* eol = font.CalcWordWrapPositionA(scale, s, end, width);
-        if (eol <= s) {
-            // Not even one character fits: it goes on a line of its own.
-            eol = s + 1;
-            while (eol < end && (static_cast<unsigned char>(*eol) & 0xC0) == 0x80)
-                ++eol;
-        }
+        if (eol <= s)  // not even one character fits: it goes on a line of its own
+            eol = text.data() + utf8CharacterEnd(text, static_cast<std::size_t>(s - text.data()));
         if (eol == end) {
             out.append(s, end);
             break;

@@ -14,6 +14,7 @@
 #include "ui/settings_page_internal.h"
 
 #include "maps/settings_file.h"
+#include "maps/text_bytes.h"
 
 #include <imgui.h>
 
@@ -40,14 +41,13 @@ const char* trainingAddRefusal(std::string_view code, std::string_view name)
     if (code.empty())
         return "Type the training map's code first.";
     for (const char c : code) {
-        const auto byte = static_cast<unsigned char>(c);
         if (c == ',')
             return "A code cannot contain a comma.";
         if (c == ' ')
             return "A code cannot contain a space.";
         if (c == ';' || c == '"')
             return "A code cannot contain ; or \".";
-        if (byte < 0x20 || byte == 0x7F)
+        if (isControlByte(c))
             return "A code cannot contain control characters.";
     }
     if (name.empty())
