@@ -3,6 +3,7 @@
 // narrow form, '/' alone separates names, and the page shows the bytes as
 // they are. The choice itself is in maps/mods_folder.cpp.
 #include "maps/mods_folder.h"
+#include "maps/text_bytes.h"
 
 #include <system_error>
 
@@ -25,7 +26,7 @@ bool separatesNames(std::string_view path, std::size_t at) { return path[at] == 
 
 bool startsCharacter(std::string_view path, std::size_t at)
 {
-    return (static_cast<unsigned char>(path[at]) & 0xC0) != 0x80;
+    return !isUtf8Continuation(path[at]);
 }
 
 std::string shownPathPiece(std::string_view piece) { return std::string(piece); }

@@ -4,6 +4,7 @@
 #include "maps/mods_folder.h"
 
 #include "maps/narrow_paths_windows.h"
+#include "maps/text_bytes.h"
 
 #include <vector>
 
@@ -86,7 +87,7 @@ bool startsCharacter(std::string_view path, std::size_t at)
 {
     const UINT codePage = fileCodePage();
     if (codePage == CP_UTF8)
-        return (static_cast<unsigned char>(path[at]) & 0xC0) != 0x80;
+        return !isUtf8Continuation(path[at]);
     return !secondByte(path, at, codePage);
 }
 

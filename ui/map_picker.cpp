@@ -12,6 +12,7 @@
 
 #include "maps/mods_folder.h"
 #include "maps/row_tails.h"
+#include "maps/text_bytes.h"
 #include "plugin/boundary.h"
 #include "ui/row_id.h"
 
@@ -27,26 +28,7 @@
 // Labels
 //-----------------------------------------------------------------------------
 
-namespace {
-
-bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-}  // namespace
-
-std::size_t shownLabelBytes(std::string_view label, std::size_t limit)
-{
-    if (label.size() <= limit)
-        return label.size();
-    // Back over the continuation bytes of a character the cut would split;
-    // a character has at most three, so a run of stray ones does not
-    // shorten the text further.
-    std::size_t cut = limit;
-    for (int back = 0; back < 3 && cut > 0 && continuationByte(label[cut]); ++back)
-        --cut;
-    if (continuationByte(label[cut]))
-        return limit;
-    return cut;
-}
+std::size_t shownLabelBytes(std::string_view label, std::size_t limit) { return utf8PrefixBytes(label, limit); }
 
 namespace settings_page {
 
@@ -64,9 +46,7 @@ std::string drawnTail(const std::string& tail, bool cut)
 {
     std::size_t from = 0;
     if (tail.size() > kTailShownBytes) {
-        from = tail.size() - kTailShownBytes;
-        for (int ahead = 0; ahead < 3 && from < tail.size() && continuationByte(tail[from]); ++ahead)
-            ++from;
+        from = utf8SuffixStart(tail, tail.size() - kTailShownBytes);
         cut = true;
     }
     return std::string("  (") + (cut ? "..." : "") + tail.substr(from) + ")";
