@@ -153,14 +153,7 @@ int main(int argc, char** argv)
                                            "--benchmark_report_aggregates_only=true"}))
         return 1;
     RatioReporter reporter;
-    {
-        const BenchFolder folder("filter_bench.tmp");
-        PluginPage page;
-        page.load();
-        g_page = &page;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        g_page = nullptr;
-    }
+    runOnThePage("filter_bench.tmp", g_page, reporter);
     benchmark::Shutdown();
 
     std::printf("\n");

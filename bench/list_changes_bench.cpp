@@ -207,9 +207,12 @@ void ClickRemove(benchmark::State& state)
     clicks(state, "Remove Training Map", [](std::uint64_t) { return nullptr; });
 }
 
+// Two seconds of clicks each: a write of 55 MB waits for the disk more or
+// less as the kernel flushes what earlier ones left, and the list grows at
+// the first add; over many clicks both come out as they do over a session.
 void clickArgs(benchmark::internal::Benchmark* b)
 {
-    b->Arg(100000)->Arg(2500000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(100000)->Arg(2500000)->MinTime(2.0)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 BENCHMARK(WriteAlone)->Apply(clickArgs);
 BENCHMARK(ClickMove)->Apply(clickArgs);
@@ -332,14 +335,7 @@ int main(int argc, char** argv)
                                            "--benchmark_report_aggregates_only=true"}))
         return 1;
     RatioReporter reporter;
-    {
-        const BenchFolder folder("list_changes_bench.tmp");
-        PluginPage page;
-        page.load();
-        g_page = &page;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        g_page = nullptr;
-    }
+    runOnThePage("list_changes_bench.tmp", g_page, reporter);
     benchmark::Shutdown();
 
     std::printf("\n");
@@ -347,8 +343,8 @@ int main(int argc, char** argv)
         for (const char* click : {"ClickMove", "ClickRename", "ClickAdd", "ClickRemove"}) {
             const std::string what = std::string(click) + " and the frame after it, " + rows +
                                      " packs / the file write alone (target <= 1.5)";
-            reporter.printRatio(what.c_str(), std::string(click) + "/" + rows + "/real_time",
-                                std::string("WriteAlone/") + rows + "/real_time");
+            reporter.printRatio(what.c_str(), std::string(click) + "/" + rows + "/min_time:2.000/real_time",
+                                std::string("WriteAlone/") + rows + "/min_time:2.000/real_time");
         }
     }
     for (const char* rows : {"1000", "10000", "100000", "1000000"}) {

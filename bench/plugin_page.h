@@ -11,6 +11,8 @@
 #include "plugin/exports.h"
 #include "plugin/log.h"
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -107,3 +109,16 @@ struct PluginPage : HostedPlugin {
     UiDriver driver{[this] { return static_cast<BakkesMod::Plugin::PluginSettingsWindow*>(kestrune); },
                     [](const std::string&) {}};
 };
+
+// Runs the benchmarks the command line asks for with the plugin loaded in a
+// working folder of its own, named `folder` below the current one; `page`
+// points at it meanwhile.
+inline void runOnThePage(const char* folder, PluginPage*& page, benchmark::BenchmarkReporter& reporter)
+{
+    const BenchFolder inside(folder);
+    PluginPage loaded;
+    loaded.load();
+    page = &loaded;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    page = nullptr;
+}

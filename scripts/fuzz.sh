@@ -68,5 +68,5 @@ fuzz() {
 # safe write and its POSIX half.
 safe_write=(maps/safe_write.cpp maps/safe_write_posix.cpp)
 fuzz settings maps/settings_file.cpp "${safe_write[@]}"
-fuzz training maps/training_file.cpp "${safe_write[@]}"
+fuzz training maps/training_file.cpp maps/map_lists.cpp "${safe_write[@]}"
 echo "fuzz: ok"

@@ -171,7 +171,9 @@ bool includedTerms(std::string_view text, std::vector<std::string_view>& terms)
 // Whether `text` holds `term`, letters in either case, as the filter compares them.
 bool holds(std::string_view text, std::string_view term)
 {
-    const auto same = [](char a, char b) { return toupper(a) == toupper(b); };
+    const auto same = [](char a, char b) {
+        return toupper(static_cast<unsigned char>(a)) == toupper(static_cast<unsigned char>(b));
+    };
     return std::search(text.begin(), text.end(), term.begin(), term.end(), same) != text.end();
 }
 
@@ -272,7 +274,8 @@ const char* previewText(SettingsPage& page, const std::string& label, std::strin
         std::memcpy(out, "...", 3);
         out += 3;
     }
-    std::memcpy(out, tail.data(), tail.size());
+    if (!tail.empty())  // an empty view may have no bytes at all
+        std::memcpy(out, tail.data(), tail.size());
     out[tail.size()] = '\0';
     return page.previewBuffer;
 }

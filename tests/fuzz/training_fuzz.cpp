@@ -15,7 +15,10 @@
 #include <sstream>
 #include <string>
 
-MapList trainingMaps;  // the module's list, which loadTrainingMaps rebuilds
+// The module's lists: loadTrainingMaps rebuilds the training list through
+// its edits (maps/map_lists.cpp), which know the workshop list too.
+MapList trainingMaps;
+MapList workshopMaps;
 
 namespace {
 
