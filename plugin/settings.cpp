@@ -23,7 +23,6 @@ void fillChoice(StoredChoice& into, const std::string& identity, std::int32_t in
     into.name.assign(into.stored ? name : std::string_view());
 }
 
-
 // Filled in place: the strings keep their storage from one frame's save to
 // the next, so that a frame that changes nothing allocates nothing.
 const StoredSettings& storedValues(const Kestrune& plugin, StoredSettings& values)
